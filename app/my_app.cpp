@@ -1,0 +1,66 @@
+#include "my_app.h"
+
+#include "my_home_page.h"
+#include "navigation/navigator.h"
+#include "state/ble_result_provider.h"
+#include "state/ble_state_provider.h"
+#include "state/language_provider.h"
+#include "theme/app_theme.h"
+#include "utils/logger_utils.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+const QStringList MyApp::kSupportedLocales = {u"en"_s, u"de"_s, u"es"_s, u"fr"_s, u"it"_s, u"ja"_s};
+
+MyApp::MyApp(AppOptions options, QWidget *parent)
+    : QWidget(parent)
+    , m_languageProvider(new LanguageProvider(this))
+    , m_bleStateProvider(new BLEStateProvider(this))
+    , m_bleResultProvider(new BLEResultProvider(this))
+    , m_navigator(new Navigator(this))
+    , m_overlay(new QWidget(this))
+{
+    setWindowTitle(u"Scrivio"_s);
+    applyAppTheme();
+
+    // The overlay lies above every screen and lets every click through to it.
+    m_overlay->setObjectName(u"toastOverlay"_s);
+    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_overlay->setAttribute(Qt::WA_NoSystemBackground);
+    m_overlay->raise();
+
+    connect(m_languageProvider, &LanguageProvider::changed, this, &MyApp::applyConfiguration);
+    applyConfiguration();
+
+    m_navigator->setRoot(new MyHomePage(options.launchDuration));
+}
+
+QString MyApp::resolveLocale(const QString &locale)
+{
+    LoggerUtils::d(u"locale resolution callback:"_s + locale);
+    return locale;
+}
+
+void MyApp::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_navigator->setGeometry(rect());
+    m_overlay->setGeometry(rect());
+}
+
+void MyApp::applyConfiguration()
+{
+    const QString locale = resolveLocale(m_languageProvider->locale());
+    QLocale::setDefault(QLocale(locale));
+    setLocale(QLocale(locale));
+    QEvent languageChange(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(this, &languageChange);
+}
+
+} // namespace scrivio

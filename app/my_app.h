@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <chrono>
+
+namespace scrivio {
+
+class BLEResultProvider;
+class BLEStateProvider;
+class LanguageProvider;
+class Navigator;
+
+struct AppOptions {
+    // How long the launch screen stays before the home screen replaces it.
+    std::chrono::milliseconds launchDuration = std::chrono::seconds(3);
+};
+
+// The app root: the shared notifiers above every screen, the app-wide configuration, the
+// screen stack and, above it, the overlay for toasts.
+class MyApp : public QWidget {
+    Q_OBJECT
+public:
+    static const QStringList kSupportedLocales;
+
+    explicit MyApp(AppOptions options = {}, QWidget *parent = nullptr);
+
+    LanguageProvider *languageProvider() const { return m_languageProvider; }
+    BLEStateProvider *bleStateProvider() const { return m_bleStateProvider; }
+    BLEResultProvider *bleResultProvider() const { return m_bleResultProvider; }
+    Navigator *navigator() const { return m_navigator; }
+    QWidget *overlay() const { return m_overlay; }
+
+    // The locale resolution: logs the locale it is given and keeps it unchanged.
+    static QString resolveLocale(const QString &locale);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Applies the configuration for the current locale; every screen retranslates.
+    void applyConfiguration();
+
+    LanguageProvider *m_languageProvider;
+    BLEStateProvider *m_bleStateProvider;
+    BLEResultProvider *m_bleResultProvider;
+    Navigator *m_navigator;
+    QWidget *m_overlay;
+};
+
+} // namespace scrivio

@@ -1,0 +1,82 @@
+#include "my_home_page.h"
+
+#include "navigation/navigator.h"
+#include "page/home_page.h"
+#include "scrivio/platform/asset_bundle.h"
+#include "scrivio/service_registry.h"
+#include "utils/logger_utils.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+QPixmap loadLogo()
+{
+    QPixmap logo;
+    if (const auto assets = ServiceRegistry::instance().get<platform::AssetBundle>()) {
+        if (const auto bytes = assets->load(QString::fromLatin1(MyHomePage::kLogoAsset)))
+            logo.loadFromData(*bytes, "PNG");
+    }
+    if (logo.isNull())
+        LoggerUtils::d(u"load launch image failed: "_s + QString::fromLatin1(MyHomePage::kLogoAsset));
+    return logo;
+}
+
+} // namespace
+
+MyHomePage::MyHomePage(std::chrono::milliseconds launchDuration, QWidget *parent)
+    : Page(parent)
+    , m_launchDuration(launchDuration)
+    , m_logo(loadLogo())
+    , m_image(new QLabel(this))
+{
+    setObjectName(u"launchPage"_s);
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, Qt::white);
+    setPalette(background);
+
+    m_image->setAlignment(Qt::AlignCenter);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_image);
+}
+
+void MyHomePage::initState()
+{
+    QTimer::singleShot(m_launchDuration, this, &MyHomePage::_openHomePage);
+}
+
+void MyHomePage::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    scaleLogo();
+}
+
+void MyHomePage::scaleLogo()
+{
+    if (m_logo.isNull())
+        return;
+    // The whole logo, as large as the window allows, centred.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap scaled = m_logo.scaled(size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    m_image->setPixmap(scaled);
+}
+
+void MyHomePage::_openHomePage()
+{
+    LoggerUtils::d(u"==launch webview page "_s
+                   + QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s));
+    if (Navigator *navigator = this->navigator())
+        navigator->pushReplacement(new HomePage);
+}
+
+} // namespace scrivio

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "navigation/page.h"
+
+#include <QPixmap>
+
+#include <chrono>
+
+class QLabel;
+
+namespace scrivio {
+
+// The launch screen: the logo at the window's size, then the home screen.
+class MyHomePage : public Page {
+    Q_OBJECT
+public:
+    static constexpr const char *kLogoAsset = "assets/images/ic_logo_windows.png";
+
+    explicit MyHomePage(std::chrono::milliseconds launchDuration, QWidget *parent = nullptr);
+
+    void initState() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _openHomePage();
+    void scaleLogo();
+
+    std::chrono::milliseconds m_launchDuration;
+    QPixmap m_logo;
+    QLabel *m_image;
+};
+
+} // namespace scrivio

@@ -1,0 +1,90 @@
+#include "navigator.h"
+
+#include "page.h"
+
+#include <QCoro/QCoroSignal>
+#include <QPointer>
+
+#include <optional>
+
+namespace scrivio {
+
+class Navigator::Route : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void complete(const QVariant &result)
+    {
+        m_result = result;
+        emit completed(result);
+    }
+    const std::optional<QVariant> &result() const { return m_result; }
+
+signals:
+    void completed(const QVariant &result);
+
+private:
+    std::optional<QVariant> m_result;
+};
+
+void Navigator::setRoot(Page *page)
+{
+    while (Page *current = top())
+        remove(current, {});
+    show(page);
+}
+
+QCoro::Task<QVariant> Navigator::push(Page *page)
+{
+    auto *route = new Route(this);
+    m_routes[page] = route;
+    show(page);
+    QPointer<Route> guard(route);
+    // A page may already have gone while it was being shown.
+    const QVariant result = route->result() ? *route->result() : co_await qCoro(route, &Route::completed);
+    if (guard)
+        guard->deleteLater();
+    co_return result;
+}
+
+void Navigator::pop(const QVariant &result)
+{
+    if (depth() > 1)
+        remove(top(), result);
+}
+
+void Navigator::pushReplacement(Page *page)
+{
+    if (Page *current = top())
+        remove(current, {});
+    show(page);
+}
+
+Page *Navigator::top() const
+{
+    return qobject_cast<Page *>(currentWidget());
+}
+
+void Navigator::show(Page *page)
+{
+    setCurrentIndex(addWidget(page));
+    page->initState();
+    page->setFocus();
+}
+
+void Navigator::remove(Page *page, const QVariant &result)
+{
+    removeWidget(page);
+    page->deleteLater();
+    if (const auto route = m_routes.find(page); route != m_routes.end()) {
+        route->second->complete(result);
+        m_routes.erase(route);
+    }
+    if (count() > 0)
+        setCurrentIndex(count() - 1);
+}
+
+} // namespace scrivio
+
+#include "navigator.moc"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QStackedWidget>
+#include <QVariant>
+
+#include <map>
+
+namespace scrivio {
+
+class Page;
+
+// The stack of screens: the top one is shown, the others wait beneath it.
+class Navigator : public QStackedWidget {
+    Q_OBJECT
+public:
+    using QStackedWidget::QStackedWidget;
+
+    // The first screen, with no result to wait for.
+    void setRoot(Page *page);
+    // Shows page above the current one; completes with the result it is popped with
+    // (an invalid QVariant when it goes without one).
+    QCoro::Task<QVariant> push(Page *page);
+    // Removes the top screen, unless it is the only one.
+    void pop(const QVariant &result = {});
+    // Replaces the top screen; nothing is left to go back to.
+    void pushReplacement(Page *page);
+
+    Page *top() const;
+    int depth() const { return count(); }
+
+private:
+    void show(Page *page);
+    void remove(Page *page, const QVariant &result);
+
+    // Completes a push when its page leaves the stack.
+    class Route;
+    std::map<Page *, Route *> m_routes;
+};
+
+} // namespace scrivio

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "state/provider.h"
+
+#include <QWidget>
+
+namespace scrivio {
+
+class Navigator;
+
+// A screen. initState runs once, after the screen has been placed in the screen tree, so
+// that it can reach the notifiers above it and the navigator.
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    virtual void initState() {}
+
+    Navigator *navigator() const;
+
+    template<class T>
+    T *provider() const
+    {
+        return findProvider<T>(this);
+    }
+};
+
+} // namespace scrivio

@@ -1,0 +1,45 @@
+#include "ble_result_provider.h"
+
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace scrivio {
+
+BLEResultProvider::BLEResultProvider(QObject *parent)
+    : QObject(parent)
+    , m_document(new QTextDocument(this))
+{
+    m_document->setDocumentLayout(new QPlainTextDocumentLayout(m_document));
+}
+
+QString BLEResultProvider::text() const
+{
+    return m_document->toPlainText();
+}
+
+void BLEResultProvider::updateState(const QString &text)
+{
+    if (!text.isEmpty()) {
+        QTextCursor end(m_document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(text);
+    }
+    emit appended();
+    emit changed();
+}
+
+void BLEResultProvider::bindTextArea(QPlainTextEdit *textArea)
+{
+    textArea->setDocument(m_document);
+    connect(this, &BLEResultProvider::appended, textArea, [textArea] {
+        QTextCursor cursor = textArea->textCursor();
+        if (cursor.hasSelection()) {
+            cursor.clearSelection();
+            textArea->setTextCursor(cursor);
+        }
+    });
+}
+
+} // namespace scrivio

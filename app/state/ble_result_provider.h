@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QPlainTextEdit;
+class QTextDocument;
+
+namespace scrivio {
+
+// The scanned text: one document that the pen appends to and the home screen's text area
+// shows and edits.
+class BLEResultProvider : public QObject {
+    Q_OBJECT
+public:
+    explicit BLEResultProvider(QObject *parent = nullptr);
+
+    // The text area model; created with the provider and never replaced.
+    QTextDocument *textModel() const { return m_document; }
+    QString text() const;
+
+    // Appends text directly after the current content and notifies (also for ""). Only the
+    // appended text is laid out; any selection in the text area is dropped.
+    void updateState(const QString &text);
+
+    // Shows the model in a text area and keeps the area in step with appends.
+    void bindTextArea(QPlainTextEdit *textArea);
+
+signals:
+    void changed();
+    void appended();
+
+private:
+    QTextDocument *m_document;
+};
+
+} // namespace scrivio

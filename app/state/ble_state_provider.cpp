@@ -1,0 +1,11 @@
+#include "ble_state_provider.h"
+
+namespace scrivio {
+
+void BLEStateProvider::updateState(int state)
+{
+    m_state = state;
+    emit changed();
+}
+
+} // namespace scrivio

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace scrivio {
+
+// Appends log entries to the day-of-month log files on a thread of its own, in the order
+// they were handed in, so that logging never waits for the disk.
+class LogWriter {
+public:
+    static LogWriter &instance();
+    ~LogWriter();
+
+    LogWriter(const LogWriter &) = delete;
+    LogWriter &operator=(const LogWriter &) = delete;
+
+    // Queues an entry for documentsDir, stamped with `when`.
+    void append(const QString &documentsDir, const QDateTime &when, const QString &text);
+    // The same, and the future gets the log file's path, or "" when nothing was written.
+    QFuture<QString> appendAndReport(const QString &documentsDir, const QDateTime &when, const QString &text);
+
+    // Waits until every entry queued so far is on disk.
+    void flush();
+    // Writes what is queued and ends the thread; later entries are written at once.
+    void shutdown();
+
+private:
+    struct Entry {
+        QString documentsDir;
+        QDateTime when;
+        QString text;
+        std::optional<QPromise<QString>> result;
+    };
+
+    LogWriter();
+    void enqueue(Entry entry);
+    void run();
+    static void writeBatch(std::deque<Entry> &batch);
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_drained;
+    std::deque<Entry> m_queue;
+    bool m_writing = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace scrivio

@@ -1,0 +1,22 @@
+#include "logger_utils.h"
+
+#include "file_utils.h"
+
+#include <cstdio>
+
+namespace scrivio {
+
+void LoggerUtils::d(const QString &text)
+{
+    QByteArray line = text.toUtf8();
+    line.append('\n');
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    FileUtils::appendLogEntry(text);
+}
+
+void LoggerUtils::i(const QString &text)
+{
+    d(text);
+}
+
+} // namespace scrivio

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace scrivio {
+
+// The diagnostic log: every part of the program reports through it.
+class LoggerUtils {
+public:
+    // Prints text to the console and appends it, with the time of day, to the day's log
+    // file. Returns at once; the file is written in the background.
+    static void d(const QString &text);
+    static void i(const QString &text);
+};
+
+} // namespace scrivio

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QUrl>
+
+namespace scrivio::platform {
+
+// Opens web addresses and local files with the system's default application.
+class UrlLauncher {
+public:
+    static constexpr const char *kServiceName = "scrivio.url_launcher";
+
+    virtual ~UrlLauncher() = default;
+
+    // Answers whether the system accepted the URL.
+    virtual QCoro::Task<bool> launch(const QUrl &url) = 0;
+};
+
+} // namespace scrivio::platform

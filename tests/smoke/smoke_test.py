@@ -1,0 +1,128 @@
+"""End-to-end check of the built program: it starts from any working folder, shows its
+window at the size it should, logs the hand-over to the home screen in Documents/Scrivio,
+and exits 0 when the window is closed; without its app library it exits 1 with a clear
+message. Runs under an X server (xvfb-run)."""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, display, protocol
+
+LAUNCH_LINE = "==launch webview page "
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def wait_for(predicate, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail("timed out waiting for " + what)
+
+
+def find_window(xdisplay, title):
+    def walk(window):
+        try:
+            if window.get_wm_name() == title:
+                return window
+            children = window.query_tree().children
+        except Exception:
+            return None
+        for child in children:
+            found = walk(child)
+            if found:
+                return found
+        return None
+
+    return walk(xdisplay.screen().root)
+
+
+def close_window(xdisplay, window):
+    protocols = xdisplay.intern_atom("WM_PROTOCOLS")
+    delete = xdisplay.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(
+        window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event)
+    xdisplay.flush()
+
+
+def user_environment(home):
+    env = dict(os.environ)
+    env.pop("QT_QPA_PLATFORM", None)
+    env["HOME"] = home
+    for name, folder in (("XDG_CONFIG_HOME", ".config"), ("XDG_DATA_HOME", ".local/share"),
+                         ("XDG_CACHE_HOME", ".cache")):
+        env[name] = os.path.join(home, folder)
+    return env
+
+
+def log_text(home):
+    text = ""
+    for path in glob.glob(os.path.join(home, "Documents", "Scrivio", "logger_*.txt")):
+        with open(path, encoding="utf-8") as log:
+            text += log.read()
+    return text
+
+
+def starts_logs_and_closes(host):
+    home = tempfile.mkdtemp(prefix="scrivio-home-")
+    program = subprocess.Popen([host], cwd=home, env=user_environment(home),
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        xdisplay = display.Display()
+        window = wait_for(lambda: find_window(xdisplay, "Scrivio"), 30, "the window")
+        wait_for(lambda: window.get_attributes().map_state == X.IsViewable, 30, "the window to show")
+        geometry = window.get_geometry()
+        if (geometry.width, geometry.height) != (1280, 720):
+            fail("window is %dx%d, not 1280x720" % (geometry.width, geometry.height))
+        if (geometry.x, geometry.y) != (10, 10):
+            fail("window is at (%d, %d), not (10, 10)" % (geometry.x, geometry.y))
+
+        wait_for(lambda: LAUNCH_LINE in log_text(home), 30, "the launch line in the log")
+        close_window(xdisplay, window)
+        try:
+            code = program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            fail("the program did not exit after its window was closed")
+        if code != 0:
+            fail("exit code %d after closing the window; output:\n%s" % (code, program.stdout.read()))
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+    shutil.rmtree(home, ignore_errors=True)
+    print("ok: window 1280x720 at (10, 10), launch line logged, exit 0 on close")
+
+
+def fails_cleanly_without_app_library(host):
+    bundle = os.path.dirname(os.path.realpath(host))
+    copy = tempfile.mkdtemp(prefix="scrivio-noapp-")
+    for name in os.listdir(bundle):
+        source = os.path.join(bundle, name)
+        if os.path.isfile(source):
+            shutil.copy2(source, copy)
+    home = tempfile.mkdtemp(prefix="scrivio-home-")
+    result = subprocess.run([os.path.join(copy, os.path.basename(host))], cwd=home,
+                            env=user_environment(home), capture_output=True, text=True, timeout=60)
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.rmtree(home, ignore_errors=True)
+    if result.returncode != 1:
+        fail("exit code %d without the app library, not 1" % result.returncode)
+    if "Failed to create view controller." not in result.stderr:
+        fail("no 'Failed to create view controller.' on standard error: " + result.stderr)
+    print("ok: exit 1 and the failure message without the app library")
+
+
+if __name__ == "__main__":
+    starts_logs_and_closes(sys.argv[1])
+    fails_cleanly_without_app_library(sys.argv[1])

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "scrivio/platform/documents_folder.h"
+#include "scrivio/platform/url_launcher.h"
+
+#include <QList>
+#include <QUrl>
+
+namespace scrivio::test {
+
+// A Documents folder at a path the test chooses ("" plays a platform that reports none).
+class FakeDocumentsFolder : public platform::DocumentsFolder {
+public:
+    explicit FakeDocumentsFolder(QString path) : m_path(std::move(path)) {}
+    QString path() const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Records what it was asked to open and answers as the test says.
+class FakeUrlLauncher : public platform::UrlLauncher {
+public:
+    QCoro::Task<bool> launch(const QUrl &url) override
+    {
+        launched.append(url);
+        co_return answer;
+    }
+
+    bool answer = true;
+    QList<QUrl> launched;
+};
+
+} // namespace scrivio::test

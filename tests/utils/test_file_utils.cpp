@@ -1,0 +1,201 @@
+#include "fakes.h"
+#include "registry_scope.h"
+#include "utils/file_utils.h"
+#include "utils/log_format.h"
+#include "utils/log_writer.h"
+#include "utils/logger_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace scrivio;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString todaysLog(const QString &documents)
+{
+    return log_format::logFilePath(documents, QDate::currentDate());
+}
+
+} // namespace
+
+class TestFileUtils : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_documents.emplace().isValid());
+        m_launcher = m_registry.add<platform::UrlLauncher>(std::make_shared<test::FakeUrlLauncher>());
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_documents->path()));
+    }
+    void cleanup()
+    {
+        LogWriter::instance().flush();
+        ServiceRegistry::instance().clear();
+    }
+
+    void logEntryFormat_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("just after midnight") << QTime(0, 0, 0, 5) << u"x"_s << u"\n0:0:0:5  x"_s;
+        QTest::newRow("no leading zeros") << QTime(9, 5, 3, 42) << u"hello"_s << u"\n9:5:3:42  hello"_s;
+        QTest::newRow("two-digit fields") << QTime(23, 59, 59, 999) << u"a\nb"_s << u"\n23:59:59:999  a\nb"_s;
+    }
+    void logEntryFormat()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QString, text);
+        QFETCH(QString, entry);
+        QCOMPARE(log_format::logEntry(time, text), entry);
+    }
+
+    void logFileIsNamedByDayOfMonth_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("seventh") << QDate(2024, 5, 7) << u"logger_7.txt"_s;
+        QTest::newRow("first") << QDate(2024, 1, 1) << u"logger_1.txt"_s;
+        QTest::newRow("thirty-first") << QDate(2024, 12, 31) << u"logger_31.txt"_s;
+    }
+    void logFileIsNamedByDayOfMonth()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, name);
+        QCOMPARE(log_format::logFilePath(u"/docs"_s, date), u"/docs/Scrivio/"_s + name);
+    }
+
+    void firstEntryCreatesTheProgramFolderAndFile()
+    {
+        QVERIFY(!QDir(m_documents->filePath(u"Scrivio"_s)).exists());
+        const QString path = FileUtils::loggerToTXT(u"first"_s).result();
+        QCOMPARE(path, QDir::toNativeSeparators(todaysLog(m_documents->path())));
+        const QByteArray content = readAll(todaysLog(m_documents->path()));
+        QVERIFY2(QRegularExpression(u"^\\n\\d{1,2}:\\d{1,2}:\\d{1,2}:\\d{1,3}  first$"_s)
+                     .match(QString::fromUtf8(content)).hasMatch(),
+                 content.constData());
+    }
+
+    void lastMonthsFileOfTheSameDayIsAppendedTo()
+    {
+        const QString path = todaysLog(m_documents->path());
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("\n1:2:3:4  last month");
+        old.close();
+
+        QVERIFY(!FileUtils::loggerToTXT(u"this month ü"_s).result().isEmpty());
+        const QString content = QString::fromUtf8(readAll(path));
+        QVERIFY(content.startsWith(u"\n1:2:3:4  last month\n"_s));
+        QVERIFY(content.endsWith(u"  this month ü"_s));
+    }
+
+    void nothingIsWrittenWithoutTextOrFolder()
+    {
+        QCOMPARE(FileUtils::loggerToTXT(QString()).result(), QString());
+        QVERIFY(!QFile::exists(todaysLog(m_documents->path())));
+
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(QString()));
+        QCOMPARE(FileUtils::loggerToTXT(u"lost"_s).result(), QString());
+    }
+
+    void aFailedWriteIsSwallowed()
+    {
+        // A file where the program folder should be: the folder cannot be made, even as root.
+        QFile blocker(m_documents->filePath(u"Scrivio"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCOMPARE(FileUtils::loggerToTXT(u"lost"_s).result(), QString());
+        LoggerUtils::d(u"also lost"_s);
+        LogWriter::instance().flush();
+        QCOMPARE(readAll(blocker.fileName()), QByteArray());
+    }
+
+    void logCallsLandInCallOrder()
+    {
+        for (int i = 0; i < 2000; ++i)
+            LoggerUtils::d(u"entry %1"_s.arg(i));
+        LoggerUtils::d(QString());
+        LogWriter::instance().flush();
+
+        const QStringList entries = QString::fromUtf8(readAll(todaysLog(m_documents->path())))
+                                        .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(entries.size(), 2000);
+        for (int i = 0; i < entries.size(); ++i)
+            QVERIFY2(entries.at(i).endsWith(u"  entry %1"_s.arg(i)), qPrintable(entries.at(i)));
+    }
+
+    void exportNamesAreTimeThenFourRandomDigitsThenSuffix()
+    {
+        const QRegularExpression shape(u"^(\\d{13})(\\d{4})\\.pdf$"_s);
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        QSet<QString> randomParts;
+        for (int i = 0; i < 200; ++i) {
+            const auto match = shape.match(FileUtils::getFileName(u".pdf"_s));
+            QVERIFY(match.hasMatch());
+            QVERIFY(match.captured(1).toLongLong() >= before);
+            const int random = match.captured(2).toInt();
+            QVERIFY(random >= 1000 && random <= 9999);
+            randomParts.insert(match.captured(2));
+        }
+        // Names made within the same millisecond still differ by their random part.
+        QVERIFY(randomParts.size() > 100);
+    }
+
+    void openFileHandsExistingFilesToTheLauncher()
+    {
+        const QString path = m_documents->filePath(u"export.txt"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        QVERIFY(QCoro::waitFor(FileUtils::openFile(path)));
+        QCOMPARE(m_launcher->launched, QList<QUrl>{QUrl::fromLocalFile(path)});
+
+        m_launcher->answer = false;
+        QVERIFY(!QCoro::waitFor(FileUtils::openFile(path)));
+
+        LogWriter::instance().flush();
+        const QString log = QString::fromUtf8(readAll(todaysLog(m_documents->path())));
+        QVERIFY(log.contains(u"open file path: "_s + path + u" exist: true"_s));
+    }
+
+    void openFileRefusesMissingFilesAndAbsentLauncher()
+    {
+        const QString missing = m_documents->filePath(u"missing.pdf"_s);
+        QVERIFY(!QCoro::waitFor(FileUtils::openFile(missing)));
+        QVERIFY(m_launcher->launched.isEmpty());
+
+        const QString existing = m_documents->filePath(u"here.txt"_s);
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ServiceRegistry::instance().remove<platform::UrlLauncher>();
+        QVERIFY(!QCoro::waitFor(FileUtils::openFile(existing)));
+
+        LogWriter::instance().flush();
+        const QString log = QString::fromUtf8(readAll(todaysLog(m_documents->path())));
+        QVERIFY(log.contains(u"open file path: "_s + missing + u" exist: false"_s));
+        QVERIFY(log.contains(u"open file failed: no url launcher"_s));
+    }
+
+private:
+    test::RegistryScope m_registry;
+    std::optional<QTemporaryDir> m_documents;
+    std::shared_ptr<test::FakeUrlLauncher> m_launcher;
+};
+
+QTEST_MAIN(TestFileUtils)
+#include "test_file_utils.moc"
