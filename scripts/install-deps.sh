@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Scrivio need.
+# Only what is missing is installed; the package lists are refreshed first.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build pkg-config
+  # Qt 6 and QCoro
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxkbcommon-dev qcoro-qt6-dev
+  # fonts for the interface and the rendered images
+  fontconfig fonts-dejavu-core
+  # tests: an X server of their own and a client to drive the window
+  xvfb xauth python3 python3-xlib
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y "${missing[@]}"
