@@ -26,14 +26,13 @@ void BLEResultProvider::updateState(const QString &text)
         end.movePosition(QTextCursor::End);
         end.insertText(text);
     }
-    emit appended();
     emit changed();
 }
 
 void BLEResultProvider::bindTextArea(QPlainTextEdit *textArea)
 {
     textArea->setDocument(m_document);
-    connect(this, &BLEResultProvider::appended, textArea, [textArea] {
+    connect(this, &BLEResultProvider::changed, textArea, [textArea] {
         QTextCursor cursor = textArea->textCursor();
         if (cursor.hasSelection()) {
             cursor.clearSelection();

@@ -27,8 +27,8 @@ public:
     void bindTextArea(QPlainTextEdit *textArea);
 
 signals:
+    // Emitted by updateState only: edits in the text area change the model directly.
     void changed();
-    void appended();
 
 private:
     QTextDocument *m_document;

@@ -146,7 +146,8 @@ void Engine::frameRendered()
     const auto callback = std::exchange(m_nextFrameCallback, nullptr);
     void *const userData = std::exchange(m_nextFrameUserData, nullptr);
     // Not from inside the paint: the callback typically shows or resizes the window.
-    QTimer::singleShot(0, [callback, userData] { callback(userData); });
+    QObject *context = m_view ? static_cast<QObject *>(m_view.data()) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [callback, userData] { callback(userData); });
 }
 
 void runApp(std::unique_ptr<QWidget> root)
