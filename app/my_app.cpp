@@ -1,5 +1,7 @@
 #include "my_app.h"
 
+#include "l10n/app_localization_delegate.h"
+#include "l10n/qt_translations.h"
 #include "my_home_page.h"
 #include "navigation/navigator.h"
 #include "state/ble_result_provider.h"
@@ -7,6 +9,7 @@
 #include "state/language_provider.h"
 #include "theme/app_theme.h"
 #include "utils/logger_utils.h"
+#include "widgets/toast_overlay.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -24,15 +27,11 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
     , m_bleStateProvider(new BLEStateProvider(this))
     , m_bleResultProvider(new BLEResultProvider(this))
     , m_navigator(new Navigator(this))
-    , m_overlay(new QWidget(this))
+    , m_overlay(new ToastOverlay(this))
 {
     setWindowTitle(u"Scrivio"_s);
     applyAppTheme();
 
-    // The overlay lies above every screen and lets every click through to it.
-    m_overlay->setObjectName(u"toastOverlay"_s);
-    m_overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_overlay->setAttribute(Qt::WA_NoSystemBackground);
     m_overlay->raise();
 
     connect(m_languageProvider, &LanguageProvider::changed, this, &MyApp::applyConfiguration);
@@ -59,6 +58,8 @@ void MyApp::applyConfiguration()
     const QString locale = resolveLocale(m_languageProvider->locale());
     QLocale::setDefault(QLocale(locale));
     setLocale(QLocale(locale));
+    AppLocalizationDelegate::load(locale);
+    installQtTranslations(locale);
     QEvent languageChange(QEvent::LanguageChange);
     QCoreApplication::sendEvent(this, &languageChange);
 }

@@ -11,6 +11,7 @@ class BLEResultProvider;
 class BLEStateProvider;
 class LanguageProvider;
 class Navigator;
+class ToastOverlay;
 
 struct AppOptions {
     // How long the launch screen stays before the home screen replaces it.
@@ -30,7 +31,7 @@ public:
     BLEStateProvider *bleStateProvider() const { return m_bleStateProvider; }
     BLEResultProvider *bleResultProvider() const { return m_bleResultProvider; }
     Navigator *navigator() const { return m_navigator; }
-    QWidget *overlay() const { return m_overlay; }
+    ToastOverlay *overlay() const { return m_overlay; }
 
     // The locale resolution: logs the locale it is given and keeps it unchanged.
     static QString resolveLocale(const QString &locale);
@@ -46,7 +47,7 @@ private:
     BLEStateProvider *m_bleStateProvider;
     BLEResultProvider *m_bleResultProvider;
     Navigator *m_navigator;
-    QWidget *m_overlay;
+    ToastOverlay *m_overlay;
 };
 
 } // namespace scrivio

@@ -4,7 +4,10 @@
 #include "page/home_page.h"
 #include "scrivio/platform/asset_bundle.h"
 #include "scrivio/service_registry.h"
+#include "state/language_provider.h"
 #include "utils/logger_utils.h"
+#include "utils/shared_pre_utils.h"
+#include "utils/ui_utils.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -51,7 +54,33 @@ MyHomePage::MyHomePage(std::chrono::milliseconds launchDuration, QWidget *parent
 
 void MyHomePage::initState()
 {
+    // The hand-over does not depend on the language start-up: whatever happens there, the
+    // home screen follows after the launch duration.
+    _initLanguage();
+    _checkSelectLanguage();
     QTimer::singleShot(m_launchDuration, this, &MyHomePage::_openHomePage);
+}
+
+void MyHomePage::_initLanguage()
+{
+    const auto code = SharedPreUtils::getAppLanguage();
+    if (!code)
+        return;
+    if (auto *language = provider<LanguageProvider>())
+        language->changeLanguage(UIUtils::getLocaleLanguage(*code));
+}
+
+void MyHomePage::_checkSelectLanguage()
+{
+    const auto selected = SharedPreUtils::getSelectLanguage();
+    if (!selected || !selected->isEmpty())
+        return;
+    const auto languageId = UIUtils::getDefaultConfigLanguage();
+    if (!languageId)
+        return;
+    LoggerUtils::d(u"set default select language:"_s + *languageId);
+    if (!languageId->isEmpty())
+        SharedPreUtils::setSelectLanguage(*languageId);
 }
 
 void MyHomePage::resizeEvent(QResizeEvent *event)

@@ -24,6 +24,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Applies the stored interface language.
+    void _initLanguage();
+    // On a first start, stores the default language id of the interface language.
+    void _checkSelectLanguage();
     void _openHomePage();
     void scaleLogo();
 

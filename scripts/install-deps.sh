@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # Qt 6 and QCoro
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxkbcommon-dev qcoro-qt6-dev
+  # Qt's own texts for standard controls in the six interface languages
+  qt6-translations-l10n
   # fonts for the interface and the rendered images
   fontconfig fonts-dejavu-core
   # tests: an X server of their own and a client to drive the window

@@ -1,6 +1,8 @@
 #include "app_services.h"
 
+#include "build_app_info.h"
 #include "qt_documents_folder.h"
+#include "qt_preference_store.h"
 #include "scrivio/service_registry.h"
 
 #include <cstdio>
@@ -26,6 +28,14 @@ void registerAppServices()
 {
     registerService("documents folder", [] {
         ServiceRegistry::instance().add<platform::DocumentsFolder>(std::make_shared<QtDocumentsFolder>());
+    });
+    registerService("app information", [] {
+        ServiceRegistry::instance().add<platform::AppInfo>(std::make_shared<BuildAppInfo>());
+    });
+    // After the Documents folder: opening the store may log.
+    registerService("preference store", [] {
+        ServiceRegistry::instance().add<platform::PreferenceStore>(
+            std::shared_ptr<platform::PreferenceStore>(QtPreferenceStore::openUserStore()));
     });
 }
 

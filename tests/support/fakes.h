@@ -1,8 +1,11 @@
 #pragma once
 
+#include "scrivio/platform/app_info.h"
+#include "scrivio/platform/asset_bundle.h"
 #include "scrivio/platform/documents_folder.h"
 #include "scrivio/platform/url_launcher.h"
 
+#include <QHash>
 #include <QList>
 #include <QUrl>
 
@@ -29,6 +32,19 @@ public:
 
     bool answer = true;
     QList<QUrl> launched;
+};
+
+// Assets held in memory: what a test puts in is all there is.
+class FakeAssetBundle : public platform::AssetBundle {
+public:
+    QString filePath(const QString &key) const override { return QStringLiteral("/fake-assets/") + key; }
+    std::optional<QByteArray> load(const QString &key) const override
+    {
+        const auto found = assets.constFind(key);
+        return found == assets.cend() ? std::nullopt : std::optional<QByteArray>(*found);
+    }
+
+    QHash<QString, QByteArray> assets;
 };
 
 } // namespace scrivio::test

@@ -1,0 +1,283 @@
+#include "s.h"
+
+#include "catalogs.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+const l10n::Catalog *builtInCatalog(const QString &locale)
+{
+    for (const l10n::Catalog &catalog : l10n::builtInCatalogs()) {
+        if (catalog.locale == locale)
+            return &catalog;
+    }
+    return nullptr;
+}
+
+// Catalogs loaded so far, by name; a catalog, once loaded, stays.
+QHash<QString, const l10n::Catalog *> &loadedCatalogs()
+{
+    static QHash<QString, const l10n::Catalog *> catalogs;
+    return catalogs;
+}
+
+QString &lookupName()
+{
+    static QString name;
+    return name;
+}
+
+QString languagePart(const QString &name)
+{
+    return name.section(u'_', 0, 0);
+}
+
+// "de-at" -> "de_AT"; short names such as a bare language code stay as they are.
+QString canonicalName(QString name)
+{
+    name.replace(u'-', u'_');
+    if (name.size() <= 4)
+        return name;
+    const qsizetype separator = name.indexOf(u'_');
+    if (separator < 0)
+        return name;
+    const QString region = name.mid(separator + 1);
+    return name.left(separator + 1) + (region.size() <= 3 ? region.toUpper() : region);
+}
+
+QString withArgument(const QString &pattern, QStringView placeholder, const QString &argument)
+{
+    const qsizetype at = pattern.indexOf(placeholder);
+    if (at < 0)
+        return pattern;
+    return pattern.left(at) + argument + pattern.mid(at + placeholder.size());
+}
+
+} // namespace
+
+const S &S::load(const QString &locale)
+{
+    const QString name = canonicalName(locale);
+    const l10n::Catalog *catalog = builtInCatalog(name);
+    if (!catalog && name.contains(u'_'))
+        catalog = builtInCatalog(languagePart(name));
+    if (catalog && !loadedCatalogs().contains(catalog->locale))
+        loadedCatalogs().insert(catalog->locale, catalog);
+    lookupName() = name;
+    return current();
+}
+
+const S &S::current()
+{
+    static const S texts;
+    return texts;
+}
+
+QString S::lookupLocaleName()
+{
+    return lookupName();
+}
+
+QStringList S::keys()
+{
+    const l10n::Catalog *english = builtInCatalog(u"en"_s);
+    QStringList all = english->messages.keys();
+    all.sort();
+    return all;
+}
+
+QString S::text(const QString &key)
+{
+    const QString &name = lookupName();
+    const l10n::Catalog *catalog = loadedCatalogs().value(name);
+    if (!catalog)
+        catalog = loadedCatalogs().value(languagePart(name));
+    if (catalog) {
+        const auto found = catalog->messages.constFind(key);
+        if (found != catalog->messages.cend())
+            return *found;
+    }
+    return builtInCatalog(u"en"_s)->messages.value(key);
+}
+
+QString S::hintText() const
+{
+    return text(u"hintText"_s);
+}
+
+QString S::hint_ble_connected() const
+{
+    return text(u"hint_ble_connected"_s);
+}
+
+QString S::hint_clear_success() const
+{
+    return text(u"hint_clear_success"_s);
+}
+
+QString S::hint_copy_empty() const
+{
+    return text(u"hint_copy_empty"_s);
+}
+
+QString S::hint_copy_success() const
+{
+    return text(u"hint_copy_success"_s);
+}
+
+QString S::hint_please_turn_on_location() const
+{
+    return text(u"hint_please_turn_on_location"_s);
+}
+
+QString S::hint_write_failed() const
+{
+    return text(u"hint_write_failed"_s);
+}
+
+QString S::text_about() const
+{
+    return text(u"text_about"_s);
+}
+
+QString S::text_ble_connect() const
+{
+    return text(u"text_ble_connect"_s);
+}
+
+QString S::text_ble_connect_failed() const
+{
+    return text(u"text_ble_connect_failed"_s);
+}
+
+QString S::text_ble_turn_off() const
+{
+    return text(u"text_ble_turn_off"_s);
+}
+
+QString S::text_ble_unavailable() const
+{
+    return text(u"text_ble_unavailable"_s);
+}
+
+QString S::text_cancel() const
+{
+    return text(u"text_cancel"_s);
+}
+
+QString S::text_confirm() const
+{
+    return text(u"text_confirm"_s);
+}
+
+QString S::text_connect() const
+{
+    return text(u"text_connect"_s);
+}
+
+QString S::text_connected() const
+{
+    return text(u"text_connected"_s);
+}
+
+QString S::text_copyright() const
+{
+    return text(u"text_copyright"_s);
+}
+
+QString S::text_disconnect() const
+{
+    return text(u"text_disconnect"_s);
+}
+
+QString S::text_interface_language() const
+{
+    return text(u"text_interface_language"_s);
+}
+
+QString S::text_pdf() const
+{
+    return text(u"text_pdf"_s);
+}
+
+QString S::text_read_voice() const
+{
+    return text(u"text_read_voice"_s);
+}
+
+QString S::text_scan_for_pc() const
+{
+    return text(u"text_scan_for_pc"_s);
+}
+
+QString S::text_scan_language() const
+{
+    return text(u"text_scan_language"_s);
+}
+
+QString S::text_scan_scanpan() const
+{
+    return text(u"text_scan_scanpan"_s);
+}
+
+QString S::text_select_language() const
+{
+    return text(u"text_select_language"_s);
+}
+
+QString S::text_settings() const
+{
+    return text(u"text_settings"_s);
+}
+
+QString S::text_speech_speed() const
+{
+    return text(u"text_speech_speed"_s);
+}
+
+QString S::text_txt() const
+{
+    return text(u"text_txt"_s);
+}
+
+QString S::text_url() const
+{
+    return text(u"text_url"_s);
+}
+
+QString S::text_user_agreement() const
+{
+    return text(u"text_user_agreement"_s);
+}
+
+QString S::text_user_policy() const
+{
+    return text(u"text_user_policy"_s);
+}
+
+QString S::text_word() const
+{
+    return text(u"text_word"_s);
+}
+
+QString S::title_app_name() const
+{
+    return text(u"title_app_name"_s);
+}
+
+QString S::hint_write_success(const QString &path) const
+{
+    return withArgument(text(u"hint_write_success"_s), u"{path}", path);
+}
+
+QString S::text_version(const QString &version) const
+{
+    return withArgument(text(u"text_version"_s), u"{version}", version);
+}
+
+} // namespace scrivio

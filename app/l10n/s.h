@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace scrivio {
+
+// The program's texts in the interface language of the most recent load. One accessor per
+// text key, named like the key; a key without a text in the loaded catalog gives its English
+// text. S objects carry no state of their own: every one reads the most recent load.
+class S {
+public:
+    // Loads the texts of a locale such as "de", "de_AT" or "de-AT" and returns the new
+    // current S. A locale of none of the six languages gives the English texts.
+    static const S &load(const QString &locale);
+    // The S of the most recent load.
+    static const S &current();
+    // The locale name texts are looked up under ("de_AT" after loading "de-AT").
+    static QString lookupLocaleName();
+    // Every text key, in the order of the catalogs.
+    static QStringList keys();
+    // The text of any key, for code that works through keys.
+    static QString text(const QString &key);
+
+    QString hintText() const;
+    QString hint_ble_connected() const;
+    QString hint_clear_success() const;
+    QString hint_copy_empty() const;
+    QString hint_copy_success() const;
+    QString hint_please_turn_on_location() const;
+    QString hint_write_failed() const;
+    QString text_about() const;
+    QString text_ble_connect() const;
+    QString text_ble_connect_failed() const;
+    QString text_ble_turn_off() const;
+    QString text_ble_unavailable() const;
+    QString text_cancel() const;
+    QString text_confirm() const;
+    QString text_connect() const;
+    QString text_connected() const;
+    QString text_copyright() const;
+    QString text_disconnect() const;
+    QString text_interface_language() const;
+    QString text_pdf() const;
+    QString text_read_voice() const;
+    QString text_scan_for_pc() const;
+    QString text_scan_language() const;
+    QString text_scan_scanpan() const;
+    QString text_select_language() const;
+    QString text_settings() const;
+    QString text_speech_speed() const;
+    QString text_txt() const;
+    QString text_url() const;
+    QString text_user_agreement() const;
+    QString text_user_policy() const;
+    QString text_word() const;
+    QString title_app_name() const;
+    // x is the path of the written file.
+    QString hint_write_success(const QString &path) const;
+    // x is the version text.
+    QString text_version(const QString &version) const;
+};
+
+} // namespace scrivio

@@ -1,0 +1,121 @@
+#include "qt_preference_store.h"
+
+#include "utils/logger_utils.h"
+
+#include <QDateTime>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QtPreferenceStore> QtPreferenceStore::openUserStore()
+{
+#ifdef Q_OS_WIN
+    static constexpr auto format = QSettings::NativeFormat;
+#else
+    static constexpr auto format = QSettings::IniFormat;
+#endif
+    return std::unique_ptr<QtPreferenceStore>(new QtPreferenceStore([] {
+        return std::make_unique<QSettings>(format, QSettings::UserScope, u"Scrivio"_s, u"Scrivio"_s);
+    }));
+}
+
+std::unique_ptr<QtPreferenceStore> QtPreferenceStore::openFile(const QString &path)
+{
+    return std::unique_ptr<QtPreferenceStore>(new QtPreferenceStore([path] {
+        return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    }));
+}
+
+QtPreferenceStore::QtPreferenceStore(const SettingsFactory &open)
+    : m_settings(open())
+{
+    m_settings->allKeys(); // loads the file, which sets the status
+    if (m_settings->status() == QSettings::FormatError) {
+        // QSettings would rewrite a file it could not parse from the little it understood,
+        // losing the rest: keep the file as it is, beside a fresh store.
+        const QString path = m_settings->fileName();
+        const QString keptAs = path + u".corrupt-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+        m_settings.reset();
+        if (QFile::rename(path, keptAs)) {
+            LoggerUtils::d(u"settings file unreadable, kept as: "_s + keptAs);
+            m_settings = open();
+        } else {
+            m_unavailableReason = u"settings file unreadable: "_s + path;
+        }
+    } else if (m_settings->status() == QSettings::AccessError) {
+        m_unavailableReason = u"settings file cannot be read: "_s + m_settings->fileName();
+    }
+    if (!m_unavailableReason.isEmpty())
+        LoggerUtils::d(m_unavailableReason);
+}
+
+platform::StoredValue<QString> QtPreferenceStore::readText(const QString &key) const
+{
+    using Result = platform::StoredValue<QString>;
+    if (!m_unavailableReason.isEmpty())
+        return Result::failed(m_unavailableReason);
+    if (!m_settings->contains(key))
+        return Result::absent();
+    const QVariant value = m_settings->value(key);
+    if (value.typeId() != QMetaType::QString)
+        return Result::failed(key + u" is not a text"_s);
+    return Result::present(value.toString());
+}
+
+platform::StoredValue<double> QtPreferenceStore::readReal(const QString &key) const
+{
+    using Result = platform::StoredValue<double>;
+    if (!m_unavailableReason.isEmpty())
+        return Result::failed(m_unavailableReason);
+    if (!m_settings->contains(key))
+        return Result::absent();
+    const QVariant value = m_settings->value(key);
+    // An INI file keeps numbers as text: a text that reads as a number is one.
+    bool ok = value.typeId() == QMetaType::QString || isNumber(value);
+    const double number = ok ? value.toString().toDouble(&ok) : 0.0;
+    if (!ok)
+        return Result::failed(key + u" is not a number"_s);
+    return Result::present(number);
+}
+
+bool QtPreferenceStore::writeText(const QString &key, const QString &value)
+{
+    return write(key, value);
+}
+
+bool QtPreferenceStore::writeReal(const QString &key, double value)
+{
+    return write(key, value);
+}
+
+bool QtPreferenceStore::write(const QString &key, const QVariant &value)
+{
+    if (!m_unavailableReason.isEmpty())
+        return false;
+    m_settings->setValue(key, value);
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+} // namespace scrivio

@@ -1,0 +1,109 @@
+#include "shared_pre_utils.h"
+
+#include "logger_utils.h"
+#include "scrivio/platform/preference_store.h"
+#include "scrivio/service_registry.h"
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+using platform::PreferenceStore;
+using platform::StoredValue;
+
+template<class T>
+std::optional<T> valueOrDefault(const char *key, const StoredValue<T> &stored, T fallback)
+{
+    switch (stored.state) {
+    case StoredValue<T>::State::Present:
+        return stored.value;
+    case StoredValue<T>::State::Absent:
+        return fallback;
+    case StoredValue<T>::State::Failed:
+        break;
+    }
+    LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(key) + u": "_s + stored.error);
+    return std::nullopt;
+}
+
+std::shared_ptr<PreferenceStore> store(const char *key)
+{
+    auto found = ServiceRegistry::instance().get<PreferenceStore>();
+    if (!found)
+        LoggerUtils::d(u"settings store unavailable for "_s + QLatin1StringView(key));
+    return found;
+}
+
+std::optional<QString> readText(const char *key, const QString &fallback)
+{
+    const auto settings = store(key);
+    if (!settings)
+        return std::nullopt;
+    return valueOrDefault(key, settings->readText(QLatin1StringView(key)), fallback);
+}
+
+bool writeText(const char *key, const QString &value)
+{
+    const auto settings = store(key);
+    return settings && settings->writeText(QLatin1StringView(key), value);
+}
+
+} // namespace
+
+std::optional<QString> SharedPreUtils::getAppLanguage()
+{
+    return readText(kLocale, u"en"_s);
+}
+
+bool SharedPreUtils::setAppLanguage(const QString &code)
+{
+    return writeText(kLocale, code);
+}
+
+std::optional<QString> SharedPreUtils::getSelectLanguage()
+{
+    return readText(kSelectLanguage, QString());
+}
+
+bool SharedPreUtils::setSelectLanguage(const QString &languageId)
+{
+    return writeText(kSelectLanguage, languageId);
+}
+
+std::optional<QString> SharedPreUtils::getScanLanguage()
+{
+    return readText(kScanLanguage, QString());
+}
+
+bool SharedPreUtils::setScanLanguage(const QString &record)
+{
+    return writeText(kScanLanguage, record);
+}
+
+std::optional<QString> SharedPreUtils::getSynthesisLanguage()
+{
+    return readText(kSynthesisLanguage, QString());
+}
+
+bool SharedPreUtils::setSynthesisLanguage(const QString &record)
+{
+    return writeText(kSynthesisLanguage, record);
+}
+
+std::optional<double> SharedPreUtils::getPlaySpeed()
+{
+    const auto settings = store(kPlaySpeed);
+    if (!settings)
+        return std::nullopt;
+    return valueOrDefault(kPlaySpeed, settings->readReal(QLatin1StringView(kPlaySpeed)), 0.5);
+}
+
+bool SharedPreUtils::setPlaySpeed(double speed)
+{
+    const auto settings = store(kPlaySpeed);
+    return settings && settings->writeReal(QLatin1StringView(kPlaySpeed), speed);
+}
+
+} // namespace scrivio

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace scrivio {
+
+// The five user settings: their keys, types and defaults. A getter gives the default when
+// the key was never stored, and nothing when the store cannot be read or holds a value of
+// another type (the reason is logged; the caller abandons what it was doing). A setter
+// answers whether the store confirmed the write.
+class SharedPreUtils {
+public:
+    static constexpr const char *kLocale = "key_locale";
+    static constexpr const char *kSelectLanguage = "key_select_language";
+    static constexpr const char *kScanLanguage = "key_scan_language";
+    static constexpr const char *kSynthesisLanguage = "key_synthesis_language";
+    static constexpr const char *kPlaySpeed = "key_play_speed";
+
+    static std::optional<QString> getAppLanguage();
+    static bool setAppLanguage(const QString &code);
+
+    static std::optional<QString> getSelectLanguage();
+    static bool setSelectLanguage(const QString &languageId);
+
+    // A language choice record as compact JSON: {"langId":...,"langName":...}.
+    static std::optional<QString> getScanLanguage();
+    static bool setScanLanguage(const QString &record);
+    static std::optional<QString> getSynthesisLanguage();
+    static bool setSynthesisLanguage(const QString &record);
+
+    // The speech rate, 0.0 to 1.0.
+    static std::optional<double> getPlaySpeed();
+    static bool setPlaySpeed(double speed);
+};
+
+} // namespace scrivio

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QString>
+
+#include <optional>
+
+namespace scrivio {
+
+// Helpers several screens share: the language rules, the version text and the toast.
+class UIUtils {
+public:
+    static constexpr const char *kLanguageAsset = "assets/config/language.json";
+
+    // The "language" list of the language asset; nothing (logged) when the asset cannot be
+    // read or decoded, or holds no such list.
+    static std::optional<QJsonArray> getConfigLanguages();
+
+    // The default language id of the stored interface language when the language list
+    // holds it, else ""; nothing when the list or the interface language cannot be read.
+    static std::optional<QString> getDefaultConfigLanguage();
+
+    // The default language id of an interface language code: "en" -> "en-US", ...; "" for
+    // any other code.
+    static QString defaultLanguageId(const QString &interfaceCode);
+
+    // The interface locale for a stored interface language code; "en" for anything but
+    // "ja", "de", "fr", "it" and "es".
+    static QString getLocaleLanguage(const QString &code);
+
+    // The program's version without its build number ("1.2.3" of "1.2.3+123"), read once.
+    static std::optional<QString> getVersionName();
+
+    // Shows a short message above every screen; the caller does not wait for it.
+    static void showToast(const QString &text);
+};
+
+} // namespace scrivio

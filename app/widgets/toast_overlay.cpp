@@ -1,0 +1,84 @@
+#include "toast_overlay.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+QPointer<ToastOverlay> s_current;
+
+constexpr int kWindowMargin = 24;
+
+} // namespace
+
+ToastOverlay::ToastOverlay(QWidget *parent, ToastTiming timing)
+    : QWidget(parent)
+    , m_timing(timing)
+{
+    setObjectName(u"toastOverlay"_s);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    s_current = this;
+}
+
+ToastOverlay *ToastOverlay::current()
+{
+    return s_current;
+}
+
+void ToastOverlay::showToast(const QString &text)
+{
+    delete m_toast;
+
+    auto *toast = new QLabel(text, this);
+    toast->setObjectName(u"toast"_s);
+    toast->setAlignment(Qt::AlignCenter);
+    toast->setWordWrap(true);
+    toast->setStyleSheet(u"QLabel { color: white; background-color: rgba(0, 0, 0, 230); border-radius: 5px;"
+                         " padding: 15px 20px; font-size: 15px; }"_s);
+    m_toast = toast;
+    placeToast();
+
+    auto *opacity = new QGraphicsOpacityEffect(toast);
+    opacity->setOpacity(0.0);
+    toast->setGraphicsEffect(opacity);
+    auto *fadeIn = new QPropertyAnimation(opacity, "opacity");
+    fadeIn->setDuration(int(m_timing.fade.count()));
+    fadeIn->setEndValue(1.0);
+    auto *fadeOut = new QPropertyAnimation(opacity, "opacity");
+    fadeOut->setDuration(int(m_timing.fade.count()));
+    fadeOut->setEndValue(0.0);
+    auto *lifetime = new QSequentialAnimationGroup(toast);
+    lifetime->addAnimation(fadeIn);
+    lifetime->addPause(int(m_timing.visible.count()));
+    lifetime->addAnimation(fadeOut);
+    connect(lifetime, &QAbstractAnimation::finished, toast, &QObject::deleteLater);
+
+    toast->show();
+    lifetime->start();
+}
+
+void ToastOverlay::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeToast();
+}
+
+void ToastOverlay::placeToast()
+{
+    if (!m_toast)
+        return;
+    m_toast->setMaximumWidth(qMax(0, width() - 2 * kWindowMargin));
+    m_toast->adjustSize();
+    QRect area = m_toast->rect();
+    area.moveCenter(rect().center());
+    m_toast->setGeometry(area);
+}
+
+} // namespace scrivio
