@@ -10,8 +10,8 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxkbcommon-dev qcoro-qt6-dev
   # Qt's own texts for standard controls in the six interface languages
   qt6-translations-l10n
-  # fonts for the interface and the rendered images
-  fontconfig fonts-dejavu-core
+  # fonts for the interface (Latin and CJK) and the rendered images
+  fontconfig fonts-dejavu-core fonts-droid-fallback
   # tests: an X server of their own and a client to drive the window
   xvfb xauth python3 python3-xlib
 )

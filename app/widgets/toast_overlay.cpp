@@ -74,9 +74,16 @@ void ToastOverlay::placeToast()
 {
     if (!m_toast)
         return;
-    m_toast->setMaximumWidth(qMax(0, width() - 2 * kWindowMargin));
-    m_toast->adjustSize();
-    QRect area = m_toast->rect();
+    // As wide as the text needs, wrapped only where the window is narrower.
+    m_toast->ensurePolished();
+    const QFontMetrics metrics(m_toast->font());
+    int textWidth = 0;
+    for (const QString &line : m_toast->text().split(u'\n'))
+        textWidth = qMax(textWidth, metrics.horizontalAdvance(line));
+    const QMargins margins = m_toast->contentsMargins();
+    const int naturalWidth = textWidth + margins.left() + margins.right() + 2 * m_toast->margin() + 2;
+    const int toastWidth = qMin(naturalWidth, qMax(0, width() - 2 * kWindowMargin));
+    QRect area(0, 0, toastWidth, m_toast->heightForWidth(toastWidth));
     area.moveCenter(rect().center());
     m_toast->setGeometry(area);
 }

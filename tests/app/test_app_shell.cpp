@@ -9,11 +9,18 @@
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
+#include "l10n/s.h"
+#include "services/qt_preference_store.h"
 #include "utils/log_format.h"
 #include "utils/log_writer.h"
+#include "utils/shared_pre_utils.h"
+#include "utils/ui_utils.h"
+#include "widgets/toast_overlay.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,8 +55,108 @@ private slots:
     {
         QVERIFY(m_documents.emplace().isValid());
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_documents->path()));
+        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        openSettings();
     }
-    void cleanup() { LogWriter::instance().flush(); }
+    void cleanup()
+    {
+        LogWriter::instance().flush();
+        S::load(u"en"_s);
+    }
+
+    void firstStartStoresTheDefaultLanguageOnce()
+    {
+        {
+            MyApp app(AppOptions{1h});
+            QCOMPARE(app.languageProvider()->locale(), u"en"_s);
+        }
+        QCOMPARE(SharedPreUtils::getSelectLanguage(), u"en-US"_s);
+        const QString log = logText();
+        const qsizetype computed = log.indexOf(u"  get default config language:en-US\n"_s);
+        QVERIFY(computed >= 0);
+        QVERIFY(log.indexOf(u"  set default select language:en-US"_s) > computed);
+
+        // A later start leaves a stored select language alone, whatever the interface.
+        SharedPreUtils::setAppLanguage(u"de"_s);
+        openSettings();
+        MyApp again(AppOptions{1h});
+        QCOMPARE(SharedPreUtils::getSelectLanguage(), u"en-US"_s);
+        QCOMPARE(logText().count(u"set default select language:"_s), 1);
+    }
+
+    void storedInterfaceLanguageIsApplied_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("ja") << u"ja"_s << u"ja"_s << u"設定"_s;
+        QTest::newRow("it") << u"it"_s << u"it"_s << u"Impostazioni"_s;
+        QTest::newRow("unsupported") << u"ko"_s << u"en"_s << u"Settings"_s;
+    }
+    void storedInterfaceLanguageIsApplied()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, locale);
+        QFETCH(QString, settings);
+        SharedPreUtils::setAppLanguage(stored);
+        MyApp app(AppOptions{50ms});
+        QCOMPARE(app.languageProvider()->locale(), locale);
+        QCOMPARE(S::current().text_settings(), settings);
+        // The launch screen still hands over.
+        QTRY_VERIFY(qobject_cast<HomePage *>(app.navigator()->top()));
+        QVERIFY(logText().contains(u"  locale resolution callback:"_s + locale));
+    }
+
+    void noDefaultLanguageIsStoredWhenNoneCanBeWorkedOut()
+    {
+        auto assets = std::make_shared<test::FakeAssetBundle>();
+        assets->assets.insert(u"assets/config/language.json"_s, R"({"language": [{"langId": "ko-KR"}]})");
+        m_registry.add<platform::AssetBundle>(assets);
+        { MyApp app(AppOptions{1h}); }
+        QCOMPARE(SharedPreUtils::getSelectLanguage(), QString());
+        QVERIFY(logText().endsWith(u"  set default select language:"_s));
+
+        assets->assets.insert(u"assets/config/language.json"_s, "not json");
+        MyApp app(AppOptions{50ms});
+        QCOMPARE(SharedPreUtils::getSelectLanguage(), QString());
+        QVERIFY(logText().contains(u"  get config languages failed: "_s));
+        QTRY_VERIFY(qobject_cast<HomePage *>(app.navigator()->top()));
+    }
+
+    void aNewToastReplacesTheOneOnShow()
+    {
+        MyApp app(AppOptions{1h});
+        app.resize(640, 360);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        UIUtils::showToast(u"first"_s);
+        QPointer<QLabel> first = app.overlay()->toast();
+        QVERIFY(first);
+        UIUtils::showToast(u"second"_s);
+        QVERIFY(!first);
+        QCOMPARE(app.overlay()->findChildren<QLabel *>().size(), 1);
+        QCOMPARE(app.overlay()->toast()->text(), u"second"_s);
+        QCOMPARE(app.overlay()->toast()->geometry().center(), app.rect().center());
+        QVERIFY(logText().contains(u"  show toast:first\n"_s));
+    }
+
+    void toastsLetClicksThroughAndGoAway()
+    {
+        MyApp app(AppOptions{1h});
+        app.resize(640, 360);
+        auto *overlay = new ToastOverlay(&app, ToastTiming{std::chrono::milliseconds(20), std::chrono::milliseconds(50)});
+        overlay->setGeometry(app.rect());
+        auto *button = new QPushButton(u"beneath"_s, app.navigator()->top());
+        button->setGeometry(QRect(QPoint(0, 0), app.size()));
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+
+        overlay->showToast(u"hello"_s);
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        QTest::mouseClick(app.window()->windowHandle(), Qt::LeftButton, {}, app.rect().center());
+        QCOMPARE(clicked.count(), 1);
+        QTRY_VERIFY(!overlay->toast());
+    }
 
     void launchScreenGivesWayToTheHomeScreen()
     {
@@ -72,7 +179,6 @@ private slots:
 
     void launchScreenShowsTheLogoAtTheWindowsSize()
     {
-        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
         MyApp app(AppOptions{1h});
         app.resize(640, 360);
         app.show();
@@ -136,8 +242,15 @@ private slots:
     }
 
 private:
+    void openSettings()
+    {
+        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
+            QtPreferenceStore::openFile(m_documents->filePath(u"settings.ini"_s))));
+    }
+
     QString logText() const
     {
+        LogWriter::instance().flush();
         QFile file(log_format::logFilePath(m_documents->path(), QDate::currentDate()));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }

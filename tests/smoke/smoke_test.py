@@ -1,5 +1,6 @@
 """End-to-end check of the built program: it starts from any working folder, shows its
 window at the size it should, logs the hand-over to the home screen in Documents/Scrivio,
+stores the default language on a first start, comes up in the stored interface language,
 and exits 0 when the window is closed; without its app library it exits 1 with a clear
 message. Runs under an X server (xvfb-run)."""
 import glob
@@ -74,8 +75,12 @@ def log_text(home):
     return text
 
 
-def starts_logs_and_closes(host):
-    home = tempfile.mkdtemp(prefix="scrivio-home-")
+def settings_path(home):
+    return os.path.join(home, ".config", "Scrivio", "Scrivio.ini")
+
+
+def run_until_launched(host, home):
+    """Starts the program, checks its window, waits for the home screen, closes it."""
     program = subprocess.Popen([host], cwd=home, env=user_environment(home),
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     try:
@@ -88,7 +93,8 @@ def starts_logs_and_closes(host):
         if (geometry.x, geometry.y) != (10, 10):
             fail("window is at (%d, %d), not (10, 10)" % (geometry.x, geometry.y))
 
-        wait_for(lambda: LAUNCH_LINE in log_text(home), 30, "the launch line in the log")
+        launches = log_text(home).count(LAUNCH_LINE)
+        wait_for(lambda: log_text(home).count(LAUNCH_LINE) > launches, 30, "the launch line in the log")
         close_window(xdisplay, window)
         try:
             code = program.wait(timeout=20)
@@ -100,8 +106,27 @@ def starts_logs_and_closes(host):
         if program.poll() is None:
             program.kill()
             program.wait()
+
+
+def starts_logs_and_closes(host):
+    home = tempfile.mkdtemp(prefix="scrivio-home-")
+    run_until_launched(host, home)
+    with open(settings_path(home), encoding="utf-8") as settings:
+        stored = settings.read()
+    if "key_select_language=en-US" not in stored:
+        fail("the first start did not store the default language: " + stored)
+    log = log_text(home)
+    if "get default config language:en-US" not in log or "set default select language:en-US" not in log:
+        fail("the first start did not log the default language:\n" + log)
+    print("ok: window 1280x720 at (10, 10), launch line logged, default language stored, exit 0 on close")
+
+    with open(settings_path(home), "a", encoding="utf-8") as settings:
+        settings.write("key_locale=ja\n")
+    run_until_launched(host, home)
+    if "locale resolution callback:ja" not in log_text(home):
+        fail("the stored interface language ja was not applied")
     shutil.rmtree(home, ignore_errors=True)
-    print("ok: window 1280x720 at (10, 10), launch line logged, exit 0 on close")
+    print("ok: the stored interface language is applied at the next start")
 
 
 def fails_cleanly_without_app_library(host):
