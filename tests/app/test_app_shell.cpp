@@ -4,6 +4,7 @@
 #include "navigation/navigator.h"
 #include "navigation/page.h"
 #include "page/home_page.h"
+#include "log_reader.h"
 #include "registry_scope.h"
 #include "scrivio/file_asset_bundle.h"
 #include "state/ble_result_provider.h"
@@ -248,12 +249,7 @@ private:
             QtPreferenceStore::openFile(m_documents->filePath(u"settings.ini"_s))));
     }
 
-    QString logText() const
-    {
-        LogWriter::instance().flush();
-        QFile file(log_format::logFilePath(m_documents->path(), QDate::currentDate()));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString logText() const { return test::todaysLogText(m_documents->path()); }
 
     test::RegistryScope m_registry;
     std::optional<QTemporaryDir> m_documents;

@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "log_reader.h"
 #include "registry_scope.h"
 #include "scrivio/file_asset_bundle.h"
 #include "services/build_app_info.h"
@@ -163,12 +164,7 @@ private slots:
     }
 
 private:
-    QString logText() const
-    {
-        LogWriter::instance().flush();
-        QFile file(log_format::logFilePath(m_folder->path(), QDate::currentDate()));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString logText() const { return test::todaysLogText(m_folder->path()); }
 
     test::RegistryScope m_registry;
     std::optional<QTemporaryDir> m_folder;
