@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config
   # Qt 6 and QCoro
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxkbcommon-dev qcoro-qt6-dev
+  # Bluetooth LE (QtBluetooth) and, for its tests, a mock BlueZ on a private D-Bus
+  qt6-connectivity-dev dbus python3-dbusmock python3-dbus
   # Qt's own texts for standard controls in the six interface languages
   qt6-translations-l10n
   # fonts for the interface (Latin and CJK) and the rendered images
