@@ -1,5 +1,9 @@
 #include "home_page.h"
 
+#include "utils/ble/ble_helper.h"
+
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
@@ -9,6 +13,23 @@ HomePage::HomePage(QWidget *parent)
 {
     setObjectName(u"homePage"_s);
     setAutoFillBackground(true);
+}
+
+HomePage::~HomePage()
+{
+    BLEHelper::INSTANCE.dispose();
+}
+
+void HomePage::initState()
+{
+    // Queued behind the screen's first paint.
+    QTimer::singleShot(0, this, &HomePage::afterFirstFrame);
+}
+
+void HomePage::afterFirstFrame()
+{
+    BLEHelper::INSTANCE.init(this);
+    BLEHelper::INSTANCE.checkBLE();
 }
 
 } // namespace scrivio

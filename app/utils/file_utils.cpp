@@ -40,7 +40,7 @@ QString FileUtils::getFileName(const QString &suffix)
     return QString::number(QDateTime::currentMSecsSinceEpoch()) + QString::number(random) + suffix;
 }
 
-QCoro::Task<bool> FileUtils::openFile(const QString &path)
+QCoro::Task<bool> FileUtils::openFile(QString path)
 {
     LoggerUtils::d(u"open file path: "_s + path + u" exist: "_s
                    + (QFileInfo::exists(path) ? u"true"_s : u"false"_s));

@@ -23,7 +23,7 @@ public:
 
     // Hands the file to the system's default application; false when it does not exist or
     // could not be handed over.
-    static QCoro::Task<bool> openFile(const QString &path);
+    static QCoro::Task<bool> openFile(QString path);
 };
 
 } // namespace scrivio

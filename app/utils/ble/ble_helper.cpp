@@ -1,0 +1,45 @@
+#include "ble_helper.h"
+
+namespace scrivio {
+
+BLEHelper BLEHelper::INSTANCE;
+
+void BLEHelper::init(QWidget *context, PenLinkTiming timing)
+{
+    // The new link registers with the Bluetooth client before the old one goes.
+    auto link = std::make_unique<WindowsBle2>(context, timing);
+    m_ble = std::move(link);
+}
+
+void BLEHelper::checkBLE()
+{
+    if (m_ble)
+        m_ble->checkBLE();
+}
+
+void BLEHelper::resetScan()
+{
+    if (m_ble)
+        m_ble->resetScan();
+}
+
+QCoro::Task<bool> BLEHelper::sendData(QString text)
+{
+    if (!m_ble)
+        co_return false;
+    co_return co_await m_ble->sendData(text);
+}
+
+bool BLEHelper::isOpenBLE() const
+{
+    return m_ble && m_ble->availability() == BLEAbs::On;
+}
+
+void BLEHelper::dispose()
+{
+    if (m_ble)
+        m_ble->dispose();
+    m_ble.reset();
+}
+
+} // namespace scrivio

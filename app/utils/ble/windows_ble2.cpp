@@ -1,0 +1,460 @@
+#include "windows_ble2.h"
+
+#include "l10n/s.h"
+#include "pen_protocol.h"
+#include "scrivio/service_registry.h"
+#include "state/ble_result_provider.h"
+#include "state/ble_state_provider.h"
+#include "state/provider.h"
+#include "utils/logger_utils.h"
+#include "utils/ui_utils.h"
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+using platform::BleAvailability;
+using platform::BleConnectionState;
+using platform::BleNotificationMode;
+
+QString boolText(bool value)
+{
+    return value ? u"true"_s : u"false"_s;
+}
+
+QString idOf(const std::optional<platform::BleScanRecord> &device)
+{
+    return device ? device->deviceId : u"null"_s;
+}
+
+QString stateName(BleConnectionState state)
+{
+    switch (state) {
+    case BleConnectionState::Connected:
+        return u"connected"_s;
+    case BleConnectionState::Connecting:
+        return u"connecting"_s;
+    case BleConnectionState::Disconnecting:
+        return u"disconnecting"_s;
+    case BleConnectionState::Disconnected:
+        break;
+    }
+    return u"disconnected"_s;
+}
+
+QString availabilityName(BleAvailability state)
+{
+    switch (state) {
+    case BleAvailability::Unknown:
+        return u"unknown"_s;
+    case BleAvailability::Resetting:
+        return u"resetting"_s;
+    case BleAvailability::Unsupported:
+        return u"unsupported"_s;
+    case BleAvailability::Unauthorized:
+        return u"unauthorized"_s;
+    case BleAvailability::Off:
+        return u"off"_s;
+    case BleAvailability::On:
+        break;
+    }
+    return u"on"_s;
+}
+
+} // namespace
+
+WindowsBle2::WindowsBle2(QWidget *context, PenLinkTiming timing)
+    : m_central(ServiceRegistry::instance().get<platform::BleCentral>())
+    , m_timing(timing)
+    , m_context(context)
+{
+    m_connectTimer.setSingleShot(true);
+    _initBLE();
+}
+
+void WindowsBle2::_initBLE()
+{
+    if (!m_central) {
+        // Without a Bluetooth stack the link behaves as on a machine without an adapter.
+        QTimer::singleShot(0, this, [this] { _handleAvailability(BleAvailability::Unsupported); });
+        return;
+    }
+    // The client keeps its handlers after this link is gone: they check that it still exists.
+    QPointer<WindowsBle2> self(this);
+    m_central->setAvailabilityHandler([self](BleAvailability state) {
+        if (self)
+            self->_handleAvailability(state);
+    });
+    m_central->setScanResultHandler([self](const Record &record) {
+        if (self)
+            self->_handleScanResult(record);
+    });
+    m_central->setConnectionHandler([self](const QString &deviceId, bool connected, const QString &) {
+        if (self)
+            self->_handleConnection(deviceId, connected);
+    });
+    m_central->setValueHandler([self](const QString &deviceId, const QString &uuid, const QByteArray &value) {
+        if (self)
+            self->_handleValue(deviceId, uuid, value);
+    });
+    m_central->setCommandTimeout(m_timing.commandTimeout);
+}
+
+void WindowsBle2::_handleAvailability(BleAvailability state)
+{
+    switch (state) {
+    case BleAvailability::On:
+        LoggerUtils::d(u"ble is turn on"_s);
+        m_availability = On;
+        m_connectState = 0;
+        publish(m_connectState);
+        break;
+    case BleAvailability::Off:
+        LoggerUtils::d(u"ble is turn off"_s);
+        m_connectedDevice.reset();
+        m_connectingDevice.reset();
+        m_availability = Off;
+        m_connectState = 0;
+        publish(m_connectState);
+        UIUtils::showToast(S::current().text_ble_turn_off());
+        break;
+    case BleAvailability::Unknown:
+    case BleAvailability::Unsupported:
+        LoggerUtils::d(u"ble is not available: "_s + availabilityName(state));
+        m_availability = Unknown;
+        m_connectState = 0;
+        UIUtils::showToast(S::current().text_ble_unavailable());
+        break;
+    case BleAvailability::Resetting:
+    case BleAvailability::Unauthorized:
+        break;
+    }
+}
+
+QCoro::Task<> WindowsBle2::checkBLE()
+{
+    LoggerUtils::d(u"ble check state:%1, type:%2"_s.arg(m_connectState).arg(m_availability));
+    if (m_availability == On && m_connectState == 2) {
+        publish(m_connectState);
+        co_return;
+    }
+    if (!m_central) {
+        _handleAvailability(BleAvailability::Unsupported);
+        co_return;
+    }
+    QPointer<WindowsBle2> self(this);
+    const auto central = m_central;
+    const auto state = co_await central->availability();
+    if (!self || !state.ok())
+        co_return;
+    switch (*state.value) {
+    case BleAvailability::On:
+        LoggerUtils::d(u"ble is open"_s);
+        m_availability = On;
+        if (m_connectState == 0)
+            _startScanDevice();
+        break;
+    case BleAvailability::Off:
+        LoggerUtils::d(u"ble is close"_s);
+        m_availability = Off;
+        m_connectState = 0;
+        break;
+    case BleAvailability::Unknown:
+    case BleAvailability::Unsupported:
+        LoggerUtils::d(u"ble is not available"_s);
+        m_availability = Off;
+        m_connectState = 0;
+        UIUtils::showToast(S::current().text_ble_unavailable());
+        break;
+    case BleAvailability::Resetting:
+    case BleAvailability::Unauthorized:
+        break;
+    }
+}
+
+void WindowsBle2::_startScanDevice()
+{
+    if (m_scanning)
+        return;
+    LoggerUtils::d(u"ble start scan device"_s);
+    m_scanning = true;
+    m_central->startScan(platform::BleScanFilter{{pen_protocol::kService}});
+    _setScanTimer(true);
+}
+
+void WindowsBle2::_setScanTimer(bool on)
+{
+    delete m_scanTimer;
+    m_scanTimer = nullptr;
+    if (!on)
+        return;
+    m_scanCountdown = kScanTicks;
+    m_scanTimer = new QTimer(this);
+    m_scanTimer->setInterval(m_timing.scanTick);
+    connect(m_scanTimer, &QTimer::timeout, this, [this] {
+        --m_scanCountdown;
+        LoggerUtils::d(u"ble scan timeout: %1, count:%2"_s.arg(m_connectState).arg(m_scanCountdown));
+        if (m_scanCountdown >= 1)
+            return;
+        _stopScanDevice();
+        if (m_connectState != 2)
+            publish(0);
+    });
+    m_scanTimer->start();
+}
+
+void WindowsBle2::_stopScanDevice()
+{
+    _setScanTimer(false);
+    if (m_scanning) {
+        LoggerUtils::d(u"ble stop scan device"_s);
+        m_scanning = false;
+        m_central->stopScan();
+    }
+}
+
+void WindowsBle2::_handleScanResult(const Record &record)
+{
+    if (record.name.isEmpty() || !pen_protocol::kPenNames.contains(record.name) || record.deviceId.isEmpty())
+        return;
+    LoggerUtils::d(u"ble scan device: "_s + record.name + u", "_s + record.deviceId + u", pair:"_s
+                   + boolText(record.paired));
+    _connectDevice(record);
+}
+
+QCoro::Task<> WindowsBle2::_connectDevice(Record record)
+{
+    QPointer<WindowsBle2> self(this);
+    const auto central = m_central;
+    const auto deviceState = co_await central->connectionState(record.deviceId);
+    if (!self || !deviceState.ok())
+        co_return;
+    LoggerUtils::d(u"ble connect device:"_s + record.deviceId + u", "_s + record.name + u", "_s
+                   + QString::number(m_connectState) + u", "_s + stateName(*deviceState.value));
+    _stopScanDevice();
+    if (*deviceState.value == BleConnectionState::Connected) {
+        // A pen that is still connected (from an earlier run, say) sends its scans only once
+        // its notifications are switched on here too.
+        m_connectedDevice = record;
+        m_connectingDevice.reset();
+        const bool explored = co_await _exploreServices(record);
+        if (self && !explored && m_connectState != 2) {
+            m_connectState = 2;
+            publish(m_connectState);
+        }
+        co_return;
+    }
+    m_connectState = 1;
+    publish(m_connectState);
+    m_connectingDevice = record;
+    m_connectedDevice.reset();
+    if (*deviceState.value != BleConnectionState::Connecting)
+        central->connect(record.deviceId);
+    // A pen that never answers must not leave the link searching for ever.
+    m_connectTimer.disconnect();
+    connect(&m_connectTimer, &QTimer::timeout, this, [this, deviceId = record.deviceId] { _giveUpConnecting(deviceId); });
+    m_connectTimer.start(m_timing.commandTimeout);
+}
+
+void WindowsBle2::_giveUpConnecting(const QString &deviceId)
+{
+    if (m_connectState != 1 || idOf(m_connectingDevice) != deviceId)
+        return;
+    LoggerUtils::d(u"ble connect device timeout:"_s + deviceId);
+    m_central->disconnect(deviceId);
+    m_connectingDevice.reset();
+    m_connectState = 0;
+    publish(m_connectState);
+    checkBLE();
+}
+
+void WindowsBle2::_handleConnection(const QString &deviceId, bool connected)
+{
+    if (connected) {
+        LoggerUtils::d(u"ble device connected: "_s + deviceId + u", "_s + idOf(m_connectingDevice) + u", "_s
+                       + idOf(m_connectedDevice));
+        if (deviceId.isEmpty())
+            return;
+        if (m_connectingDevice && deviceId == m_connectingDevice->deviceId) {
+            m_connectTimer.stop();
+            _updateConnectedDevice(*m_connectingDevice);
+        } else if (m_connectedDevice && deviceId == m_connectedDevice->deviceId) {
+            _updateConnectedDevice(*m_connectedDevice);
+        }
+        return;
+    }
+    if (m_availability != On)
+        return;
+    LoggerUtils::d(u"ble device disconnected: "_s + deviceId + u", "_s + idOf(m_connectingDevice) + u", "_s
+                   + idOf(m_connectedDevice));
+    if (deviceId.isEmpty() || (deviceId != idOf(m_connectedDevice) && deviceId != idOf(m_connectingDevice)))
+        return;
+    m_connectTimer.stop();
+    m_connectedDevice.reset();
+    m_connectingDevice.reset();
+    m_connectState = 0;
+    publish(m_connectState);
+    _restart();
+    checkBLE();
+}
+
+QCoro::Task<> WindowsBle2::_updateConnectedDevice(Record record)
+{
+    LoggerUtils::d(u"ble connected device: "_s + record.name + u", "_s + record.deviceId + u", "_s
+                   + QString::number(m_connectState));
+    if (m_connectState == 2)
+        co_return;
+    UIUtils::showToast(S::current().hint_ble_connected());
+    m_connectedDevice = record;
+    m_connectingDevice.reset();
+    co_await _exploreServices(record);
+}
+
+QCoro::Task<bool> WindowsBle2::_exploreServices(Record record)
+{
+    QPointer<WindowsBle2> self(this);
+    const auto central = m_central;
+    const auto services = co_await central->discoverServices(record.deviceId);
+    if (!self)
+        co_return false;
+    if (!services.ok()) {
+        LoggerUtils::d(u"ble get service error:"_s + services.error);
+        co_return false;
+    }
+    LoggerUtils::d(u"ble get service list: "_s + QString::number(services.value->size()));
+    for (const platform::BleService &service : *services.value) {
+        const bool isPenService = service.uuid == pen_protocol::kService;
+        LoggerUtils::d(u"ble service uuid:"_s + service.uuid + u", "_s + boolText(isPenService));
+        if (!isPenService)
+            continue;
+        LoggerUtils::d(u"ble get characteristic list:"_s + QString::number(service.characteristics.size()));
+        for (const platform::BleCharacteristic &characteristic : service.characteristics) {
+            const bool isPenCharacteristic = characteristic.uuid == pen_protocol::kCharacteristic;
+            LoggerUtils::d(u"ble characteristic uuid:"_s + characteristic.uuid + u", "_s + boolText(isPenCharacteristic));
+            if (isPenCharacteristic)
+                central->setNotification(record.deviceId, service.uuid, characteristic.uuid,
+                                         BleNotificationMode::Notification);
+        }
+    }
+    m_connectState = 2;
+    publish(m_connectState);
+    co_return true;
+}
+
+void WindowsBle2::_restart()
+{
+    LoggerUtils::d(u"ble restart"_s);
+    dispose();
+    _initBLE();
+}
+
+void WindowsBle2::dispose()
+{
+    _stopScanDevice();
+    m_connectTimer.stop();
+    LoggerUtils::d(u"ble dispose"_s);
+    if (m_central && m_connectedDevice) {
+        m_central->setNotification(m_connectedDevice->deviceId, pen_protocol::kService, pen_protocol::kCharacteristic,
+                                   BleNotificationMode::Disabled);
+        m_central->disconnect(m_connectedDevice->deviceId);
+    }
+    m_connectedDevice.reset();
+    m_connectingDevice.reset();
+    if (m_central) {
+        m_central->setAvailabilityHandler({});
+        m_central->setScanResultHandler({});
+        m_central->setConnectionHandler({});
+        m_central->setValueHandler({});
+    }
+}
+
+void WindowsBle2::resetScan()
+{
+    const auto *state = findProvider<BLEStateProvider>(m_context);
+    const int shown = state ? state->state() : BLEStateProvider::NotReported;
+    LoggerUtils::d(u"reset scan %1, "_s.arg(shown) + boolText(m_scanning));
+    if (shown == 0)
+        publish(1);
+    if (m_scanning)
+        _setScanTimer(true);
+}
+
+void WindowsBle2::_handleValue(const QString &deviceId, const QString &characteristicUuid, const QByteArray &value)
+{
+    LoggerUtils::d(u"ble receiver: "_s + deviceId + u", "_s + characteristicUuid);
+    const bool fromPen = m_connectedDevice && m_connectedDevice->deviceId == deviceId;
+    const bool penCharacteristic = characteristicUuid == pen_protocol::kCharacteristic;
+    LoggerUtils::d(u"ble receiver "_s + deviceId + u": "_s + boolText(fromPen) + u", "_s + characteristicUuid + u":"_s
+                   + boolText(penCharacteristic));
+    if (fromPen && penCharacteristic)
+        _handleReceiverData(value);
+}
+
+void WindowsBle2::_handleReceiverData(const QByteArray &value)
+{
+    const QString decimal = pen_protocol::decimalText(value);
+    const bool start = decimal.contains(pen_protocol::kStartMarker);
+    const bool end = decimal.contains(pen_protocol::kEndMarker);
+    LoggerUtils::d(u"ble handle: "_s + boolText(start) + u", "_s + boolText(end));
+    if (start) {
+        LoggerUtils::d(u"ble handle receiver data start"_s);
+        m_receiveBuffer.clear();
+        return;
+    }
+    if (!end) {
+        m_receiveBuffer.append(value);
+        return;
+    }
+    // Malformed UTF-8 becomes U+FFFD: a damaged scan still arrives.
+    const QString decoded = QString::fromUtf8(m_receiveBuffer);
+    m_receiveBuffer.clear();
+    LoggerUtils::d(u"ble handle receiver data end:"_s + decoded + u", langId:"_s + m_langId);
+    if (auto *result = findProvider<BLEResultProvider>(m_context))
+        result->updateState(pen_protocol::joinedText(decoded, m_langId));
+}
+
+QCoro::Task<bool> WindowsBle2::sendData(QString text)
+{
+    if (text.startsWith(pen_protocol::kLanguageCommandPrefix)) {
+        m_langId = QString(text).remove(pen_protocol::kLanguageCommandPrefix);
+        LoggerUtils::d(u"ble update langId:"_s + m_langId);
+    }
+    if (m_availability != On || m_connectState != 2)
+        co_return false;
+    if (!m_connectedDevice) {
+        LoggerUtils::d(u"ble send data:"_s + text + u" failed, device is NULL"_s);
+        co_return false;
+    }
+    QPointer<WindowsBle2> self(this);
+    const auto central = m_central;
+    const QByteArray bytes = text.toUtf8();
+    for (qsizetype offset = 0; offset < bytes.size(); offset += pen_protocol::kChunkSize) {
+        // The pen may be lost between two chunks.
+        if (!self || !self->m_connectedDevice) {
+            LoggerUtils::d(u"ble send data '"_s + text + u"' error:device is NULL"_s);
+            co_return false;
+        }
+        const QString deviceId = m_connectedDevice->deviceId;
+        const QByteArray chunk = bytes.mid(offset, pen_protocol::kChunkSize);
+        const auto written =
+            co_await central->write(deviceId, pen_protocol::kService, pen_protocol::kCharacteristic, chunk);
+        if (!written.ok()) {
+            LoggerUtils::d(u"ble send data '"_s + text + u"' error:"_s + written.error);
+            co_return false;
+        }
+    }
+    if (!self)
+        co_return false;
+    LoggerUtils::d(u"ble send data:"_s + text + u" success"_s);
+    co_return true;
+}
+
+void WindowsBle2::publish(int state)
+{
+    if (auto *notifier = findProvider<BLEStateProvider>(m_context))
+        notifier->updateState(state);
+}
+
+} // namespace scrivio

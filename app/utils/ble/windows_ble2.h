@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ble_abs.h"
+#include "scrivio/platform/ble_central.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace scrivio {
+
+// How long the link waits. The product uses the defaults; tests shorten them.
+struct PenLinkTiming {
+    std::chrono::milliseconds scanTick{1000}; // one tick of the 15-tick scan countdown
+    std::chrono::milliseconds commandTimeout{15000};
+};
+
+// The pen link over the platform's Bluetooth LE central: follows the adapter, scans for the
+// pen, connects, subscribes to its text, reconnects after a loss, publishes the connection
+// state, turns notifications into scanned text and writes commands to the pen.
+class WindowsBle2 : public BLEAbs {
+    Q_OBJECT
+public:
+    static constexpr int kScanTicks = 15;
+
+    // context is the home screen: it reaches the connection-state and scanned-text notifiers.
+    explicit WindowsBle2(QWidget *context, PenLinkTiming timing = {});
+
+    QCoro::Task<> checkBLE() override;
+    void resetScan() override;
+    QCoro::Task<bool> sendData(QString text) override;
+    void dispose() override;
+    int availability() const override { return m_availability; }
+
+    int connectState() const { return m_connectState; }
+    bool scanning() const { return m_scanning; }
+    int scanCountdown() const { return m_scanCountdown; }
+    const QString &langId() const { return m_langId; }
+
+private:
+    using Record = platform::BleScanRecord;
+
+    void _initBLE();
+    void _startScanDevice();
+    void _setScanTimer(bool on);
+    void _stopScanDevice();
+    QCoro::Task<> _connectDevice(Record record);
+    QCoro::Task<> _updateConnectedDevice(Record record);
+    // Finds the pen's service and switches its text notifications on; publishes 2 when the
+    // services could be listed, and answers whether they could.
+    QCoro::Task<bool> _exploreServices(Record record);
+    void _restart();
+    void _handleAvailability(platform::BleAvailability state);
+    void _handleScanResult(const Record &record);
+    void _handleConnection(const QString &deviceId, bool connected);
+    void _handleValue(const QString &deviceId, const QString &characteristicUuid, const QByteArray &value);
+    void _handleReceiverData(const QByteArray &value);
+    void _giveUpConnecting(const QString &deviceId);
+
+    void publish(int state);
+
+    std::shared_ptr<platform::BleCentral> m_central;
+    PenLinkTiming m_timing;
+    bool m_scanning = false;
+    int m_connectState = 0;
+    int m_availability = Unknown;
+    QPointer<QWidget> m_context;
+    std::optional<Record> m_connectedDevice;
+    std::optional<Record> m_connectingDevice;
+    QByteArray m_receiveBuffer;
+    QTimer *m_scanTimer = nullptr;
+    QTimer m_connectTimer; // bounds a connection attempt that never gets an answer
+    int m_scanCountdown = kScanTicks;
+    QString m_langId = QStringLiteral("en-US");
+};
+
+} // namespace scrivio

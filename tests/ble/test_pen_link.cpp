@@ -1,0 +1,421 @@
+#include "fake_ble_central.h"
+#include "fakes.h"
+#include "l10n/s.h"
+#include "log_reader.h"
+#include "registry_scope.h"
+#include "state/ble_result_provider.h"
+#include "state/ble_state_provider.h"
+#include "utils/ble/ble_helper.h"
+#include "utils/ble/windows_ble2.h"
+#include "widgets/toast_overlay.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace scrivio;
+using platform::BleAvailability;
+using platform::BleConnectionState;
+using platform::BleNotificationMode;
+using Notifications = QList<QByteArray>;
+
+namespace {
+
+const QString kPen = u"AA:BB:CC:DD:EE:01"_s;
+const QByteArray kStart("[START]");
+const QByteArray kEnd("[END]");
+const PenLinkTiming kFast{5ms, 200ms};
+
+} // namespace
+
+class TestPenLink : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_documents.emplace().isValid());
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_documents->path()));
+        m_central = m_registry.add<platform::BleCentral>(std::make_shared<test::FakeBleCentral>());
+        m_context.emplace();
+        m_state = new BLEStateProvider(&*m_context);
+        m_result = new BLEResultProvider(&*m_context);
+        m_toasts = new ToastOverlay(&*m_context);
+        S::load(u"en"_s);
+    }
+    void cleanup()
+    {
+        m_link.reset();
+        m_context.reset();
+    }
+
+    void availabilityReports_data()
+    {
+        QTest::addColumn<BleAvailability>("report");
+        QTest::addColumn<int>("availability");
+        QTest::addColumn<int>("published");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("on") << BleAvailability::On << 5 << 0 << QString();
+        QTest::newRow("off") << BleAvailability::Off << 4 << 0 << u"Please turn on Bluetooth"_s;
+        QTest::newRow("unsupported") << BleAvailability::Unsupported << 3 << 3 << u"Bluetooth unavailable"_s;
+        QTest::newRow("unknown") << BleAvailability::Unknown << 3 << 3 << u"Bluetooth unavailable"_s;
+        QTest::newRow("unauthorized") << BleAvailability::Unauthorized << 3 << 3 << QString();
+    }
+    void availabilityReports()
+    {
+        QFETCH(BleAvailability, report);
+        QFETCH(int, availability);
+        QFETCH(int, published);
+        QFETCH(QString, toast);
+        m_central->adapter = report;
+        createLink();
+        QTRY_COMPARE(m_link->availability(), availability);
+        QTest::qWait(10);
+        QCOMPARE(m_link->availability(), availability);
+        QCOMPARE(m_state->state(), published);
+        QCOMPARE(m_toasts->toast() ? m_toasts->toast()->text() : QString(), toast);
+        QCOMPARE(m_central->commandTimeout, kFast.commandTimeout);
+    }
+
+    void aCheckScansForThePenOnlyWhenIdleAndOn()
+    {
+        createLink();
+        QTRY_COMPARE(m_link->availability(), 5);
+        QCoro::waitFor(m_link->checkBLE());
+        QVERIFY(m_link->scanning());
+        QCOMPARE(m_central->scansStarted.size(), 1);
+        QCOMPARE(m_central->scansStarted.first().serviceUuids, QStringList{u"0000fff7-0000-1000-8000-00805f9b34fb"_s});
+        QCoro::waitFor(m_link->checkBLE());
+        QCOMPARE(m_central->scansStarted.size(), 1);
+
+        m_central->adapter = BleAvailability::Off;
+        QCoro::waitFor(m_link->checkBLE());
+        QCOMPARE(m_link->availability(), 4);
+        QVERIFY(logText().contains(u"  ble check state:0, type:5\n"_s));
+        QVERIFY(logText().contains(u"  ble is close"_s));
+    }
+
+    void onlyThePensNamesAreConnected_data()
+    {
+        QTest::addColumn<QString>("deviceId");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("Scrivio") << kPen << u"Scrivio"_s << true;
+        QTest::newRow("LUMETH-T5air") << kPen << u"LUMETH-T5air"_s << true;
+        QTest::newRow("other case") << kPen << u"scrivio"_s << false;
+        QTest::newRow("longer name") << kPen << u"Scrivio 2"_s << false;
+        QTest::newRow("no name") << kPen << QString() << false;
+        QTest::newRow("no device id") << QString() << u"Scrivio"_s << false;
+    }
+    void onlyThePensNamesAreConnected()
+    {
+        QFETCH(QString, deviceId);
+        QFETCH(QString, name);
+        QFETCH(bool, connects);
+        startScanning();
+        m_central->advertise(deviceId, name, true);
+        QCOMPARE(m_central->connects.size(), connects ? 1 : 0);
+        QCOMPARE(m_link->connectState(), connects ? 1 : 0);
+        QCOMPARE(m_state->state(), connects ? 1 : 0);
+        QCOMPARE(m_link->scanning(), !connects);
+        if (connects)
+            QVERIFY(logText().contains(u"  ble scan device: "_s + name + u", "_s + deviceId + u", pair:true\n"_s));
+    }
+
+    void aConnectedPenHasItsServicesExplored_data()
+    {
+        QTest::addColumn<QList<platform::BleService>>("services");
+        QTest::addColumn<bool>("subscribes");
+        const platform::BleService battery{u"0000180f-0000-1000-8000-00805f9b34fb"_s, {{u"00002a19-0000-1000-8000-00805f9b34fb"_s}}};
+        QTest::newRow("pen service") << QList<platform::BleService>{battery, test::FakeBleCentral::penService()} << true;
+        QTest::newRow("no services") << QList<platform::BleService>{} << false;
+        QTest::newRow("no pen service") << QList<platform::BleService>{battery} << false;
+    }
+    void aConnectedPenHasItsServicesExplored()
+    {
+        QFETCH(QList<platform::BleService>, services);
+        QFETCH(bool, subscribes);
+        m_central->services = platform::BleResult<QList<platform::BleService>>::success(services);
+        connectPen();
+        QCOMPARE(m_link->connectState(), 2);
+        QCOMPARE(m_state->state(), 2);
+        QCOMPARE(m_toasts->toast()->text(), u"Bluetooth connected"_s);
+        QCOMPARE(m_central->notificationSwitches.size(), subscribes ? 1 : 0);
+        if (subscribes) {
+            const auto &on = m_central->notificationSwitches.first();
+            QCOMPARE(on.deviceId, kPen);
+            QCOMPARE(on.characteristicUuid, u"00002a37-0000-1000-8000-00805f9b34fb"_s);
+            QCOMPARE(on.mode, BleNotificationMode::Notification);
+        }
+        QVERIFY(logText().contains(u"  ble get service list: %1"_s.arg(services.size())));
+    }
+
+    void aPenFoundAlreadyConnectedIsSubscribedToo()
+    {
+        m_central->deviceStates.insert(kPen, BleConnectionState::Connected);
+        startScanning();
+        m_central->advertise(kPen, u"Scrivio"_s);
+        QCOMPARE(m_link->connectState(), 2);
+        QCOMPARE(m_state->state(), 2);
+        QVERIFY(m_central->connects.isEmpty());
+        QCOMPARE(m_central->notificationSwitches.size(), 1);
+        QVERIFY(!m_toasts->toast());
+        // Its scans arrive.
+        m_central->notify(kPen, kStart);
+        m_central->notify(kPen, "Hi");
+        m_central->notify(kPen, kEnd);
+        QCOMPARE(m_result->text(), u"Hi "_s);
+    }
+
+    void aFailedDiscoveryLeavesTheLinkConnecting()
+    {
+        m_central->services = platform::BleResult<QList<platform::BleService>>::failure(u"GATT error"_s);
+        connectPen();
+        QCOMPARE(m_link->connectState(), 1);
+        QVERIFY(logText().contains(u"  ble get service error:GATT error"_s));
+    }
+
+    void aLostPenIsSearchedForAgain()
+    {
+        connectPen();
+        m_central->reportConnection(u"11:22:33:44:55:66"_s, false);
+        QCOMPARE(m_state->state(), 2);
+
+        m_central->reportConnection(kPen, false);
+        QCOMPARE(m_state->state(), 0);
+        QCOMPARE(m_link->connectState(), 0);
+        // Restarted: the link registered again and scans without anyone asking.
+        QVERIFY(m_central->availabilityHandler);
+        QTRY_COMPARE(m_central->scansStarted.size(), 2);
+        QVERIFY(m_link->scanning());
+        m_central->advertise(kPen, u"Scrivio"_s);
+        m_central->reportConnection(kPen, true);
+        QCOMPARE(m_state->state(), 2);
+    }
+
+    void aDisconnectionWhileBluetoothIsNotOnChangesNothing()
+    {
+        connectPen();
+        m_central->reportAvailability(BleAvailability::Unsupported);
+        m_central->reportConnection(kPen, false);
+        QCOMPARE(m_central->scansStarted.size(), 1);
+        QVERIFY(!logText().contains(u"ble device disconnected"_s));
+    }
+
+    void aScanThatFindsNothingEndsAfterFifteenTicks()
+    {
+        startScanning();
+        m_link->resetScan();
+        QCOMPARE(m_state->state(), 1);
+        QTRY_VERIFY(!m_link->scanning());
+        QCOMPARE(m_state->state(), 0);
+        QCOMPARE(m_central->scansStopped, 1);
+        QVERIFY(logText().contains(u"  ble scan timeout: 0, count:14\n"_s));
+        QVERIFY(logText().contains(u"  ble scan timeout: 0, count:0\n"_s));
+    }
+
+    void resetScanPublishesOnlyFromZero_data()
+    {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("published");
+        QTest::newRow("0") << 0 << 1;
+        QTest::newRow("1") << 1 << 1;
+        QTest::newRow("2") << 2 << 2;
+        QTest::newRow("3") << 3 << 3;
+    }
+    void resetScanPublishesOnlyFromZero()
+    {
+        QFETCH(int, shown);
+        QFETCH(int, published);
+        createLink(PenLinkTiming{1h, 1h});
+        QTRY_COMPARE(m_link->availability(), 5);
+        m_state->updateState(shown);
+        QSignalSpy changed(m_state, &BLEStateProvider::changed);
+        m_link->resetScan();
+        QCOMPARE(m_state->state(), published);
+        QCOMPARE(changed.count(), shown == 0 ? 1 : 0);
+        QCOMPARE(m_link->connectState(), 0);
+        QVERIFY(!m_link->scanning());
+    }
+
+    void resetScanRestartsARunningCountdown()
+    {
+        createLink(PenLinkTiming{20ms, 1h});
+        QTRY_COMPARE(m_link->availability(), 5);
+        QCoro::waitFor(m_link->checkBLE());
+        QTRY_VERIFY(m_link->scanCountdown() <= 12);
+        m_link->resetScan();
+        QCOMPARE(m_link->scanCountdown(), 15);
+    }
+
+    void aConnectionWithoutAnswerIsGivenUp()
+    {
+        startScanning();
+        m_central->advertise(kPen, u"Scrivio"_s);
+        QCOMPARE(m_state->state(), 1);
+        QTRY_COMPARE(m_state->state(), 0);
+        QCOMPARE(m_central->disconnects, QStringList{kPen});
+        QTRY_COMPARE(m_central->scansStarted.size(), 2);
+        QVERIFY(logText().contains(u"  ble connect device timeout:"_s + kPen));
+    }
+
+    void disposeLetsGoOfThePen()
+    {
+        connectPen();
+        m_link->dispose();
+        QCOMPARE(m_central->notificationSwitches.last().mode, BleNotificationMode::Disabled);
+        QCOMPARE(m_central->disconnects, QStringList{kPen});
+        QVERIFY(!m_central->availabilityHandler && !m_central->valueHandler);
+
+        createLink();
+        QTRY_COMPARE(m_link->availability(), 5);
+        m_link->dispose();
+        QVERIFY(m_central->disconnects.size() == 1);
+    }
+
+    void framesBecomeScannedText_data()
+    {
+        QTest::addColumn<QString>("languageId");
+        QTest::addColumn<Notifications>("notifications");
+        QTest::addColumn<QString>("appended");
+        const QByteArray cafe("caf\xc3\xa9");
+        QTest::newRow("Hello world") << u"en-US"_s << Notifications{kStart, "Hello", " world", kEnd} << u"Hello world "_s;
+        QTest::newRow("Japanese joins as is") << u"ja-JP"_s << Notifications{kStart, "Hello", " world", kEnd} << u"Hello world"_s;
+        QTest::newRow("Chinese joins as is") << u"zh-CN"_s << Notifications{kStart, " \xe4\xbd\xa0 ", kEnd} << u" 你 "_s;
+        QTest::newRow("character split") << u"en-US"_s << Notifications{kStart, cafe.left(4), cafe.mid(4), kEnd} << u"café "_s;
+        QTest::newRow("trimmed") << u"en-US"_s << Notifications{kStart, "\n  two words \t", kEnd} << u"two words "_s;
+        QTest::newRow("191 start marker") << u"en-US"_s
+                                          << Notifications{"old", QByteArray("\xbf" "START]"), "new", kEnd} << u"new "_s;
+        QTest::newRow("bytes after END lost") << u"en-US"_s << Notifications{kStart, "a", "[END]b"} << u"a "_s;
+        QTest::newRow("empty frame") << u"en-US"_s << Notifications{kStart, kEnd} << QString();
+        QTest::newRow("white space only") << u"en-US"_s << Notifications{kStart, "   ", kEnd} << u" "_s;
+        QTest::newRow("end without start") << u"en-US"_s << Notifications{"early", kEnd} << u"early "_s;
+        QTest::newRow("malformed UTF-8") << u"en-US"_s << Notifications{kStart, "a\xff", kEnd} << u"a\uFFFD "_s;
+    }
+    void framesBecomeScannedText()
+    {
+        QFETCH(QString, languageId);
+        QFETCH(Notifications, notifications);
+        QFETCH(QString, appended);
+        connectPen();
+        QCoro::waitFor(m_link->sendData(u"langId:"_s + languageId));
+        m_result->textModel()->setPlainText(u"before|"_s);
+        QSignalSpy changed(m_result, &BLEResultProvider::changed);
+        for (const QByteArray &notification : notifications)
+            m_central->notify(kPen, notification);
+        QCOMPARE(m_result->text(), u"before|"_s + appended);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void notificationsFromElsewhereAreDropped()
+    {
+        connectPen();
+        m_central->notify(u"11:22:33:44:55:66"_s, kStart);
+        m_central->notify(kPen, kStart, u"00002a38-0000-1000-8000-00805f9b34fb"_s);
+        m_central->notify(kPen, "x");
+        m_central->notify(u"11:22:33:44:55:66"_s, kEnd);
+        QCOMPARE(m_result->text(), QString());
+        m_central->notify(kPen, kEnd);
+        QCOMPARE(m_result->text(), u"x "_s);
+        QVERIFY(logText().contains(u"  ble receiver 11:22:33:44:55:66: false, 00002a37-0000-1000-8000-00805f9b34fb:true\n"_s));
+    }
+
+    void languageCommandsAreWrittenInChunks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("chunks");
+        QTest::newRow("41 bytes") << QString(41, u'x') << QList<int>{20, 20, 1};
+        QTest::newRow("command") << u"langId:ja-JP"_s << QList<int>{12};
+        QTest::newRow("multi-byte text") << QString(10, u'語') << QList<int>{20, 10};
+        QTest::newRow("empty") << QString() << QList<int>{};
+    }
+    void languageCommandsAreWrittenInChunks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, chunks);
+        connectPen();
+        QVERIFY(QCoro::waitFor(m_link->sendData(text)));
+        QList<int> written;
+        QByteArray bytes;
+        for (const auto &write : std::as_const(m_central->writes)) {
+            written.append(int(write.value.size()));
+            bytes += write.value;
+            QCOMPARE(write.deviceId, kPen);
+            QCOMPARE(write.characteristicUuid, u"00002a37-0000-1000-8000-00805f9b34fb"_s);
+        }
+        QCOMPARE(written, chunks);
+        QCOMPARE(bytes, text.toUtf8());
+        QVERIFY(logText().contains(u"  ble send data:"_s + text + u" success"_s));
+    }
+
+    void aFailedChunkStopsTheCommand()
+    {
+        connectPen();
+        m_central->failWriteNumber = 1;
+        QVERIFY(!QCoro::waitFor(m_link->sendData(QString(50, u'x'))));
+        QCOMPARE(m_central->writes.size(), 2);
+        QVERIFY(logText().contains(u"' error:write rejected"_s));
+    }
+
+    void theLanguageIsRememberedEvenWhenItCannotBeSent()
+    {
+        createLink();
+        QTRY_COMPARE(m_link->availability(), 5);
+        QVERIFY(!QCoro::waitFor(m_link->sendData(u"langId:ko-KR"_s)));
+        QCOMPARE(m_link->langId(), u"ko-KR"_s);
+        QVERIFY(m_central->writes.isEmpty());
+        QVERIFY(logText().contains(u"  ble update langId:ko-KR"_s));
+    }
+
+    void theFacadeIsSafeWithoutALink()
+    {
+        BLEHelper &helper = BLEHelper::INSTANCE;
+        helper.dispose();
+        QVERIFY(!QCoro::waitFor(helper.sendData(u"langId:en-US"_s)));
+        QVERIFY(!helper.isOpenBLE());
+        helper.checkBLE();
+        helper.resetScan();
+        helper.dispose();
+
+        helper.init(&*m_context, kFast);
+        QVERIFY(!helper.isOpenBLE());
+        QTRY_VERIFY(helper.isOpenBLE());
+        helper.dispose();
+        QVERIFY(!helper.ble());
+        QVERIFY(!helper.isOpenBLE());
+    }
+
+private:
+    void createLink(PenLinkTiming timing = kFast) { m_link = std::make_unique<WindowsBle2>(&*m_context, timing); }
+
+    void startScanning()
+    {
+        createLink();
+        QTRY_COMPARE(m_link->availability(), 5);
+        QCoro::waitFor(m_link->checkBLE());
+        QVERIFY(m_link->scanning());
+    }
+
+    void connectPen()
+    {
+        startScanning();
+        m_central->advertise(kPen, u"Scrivio"_s);
+        QCOMPARE(m_central->connects, QStringList{kPen});
+        m_central->reportConnection(kPen, true);
+    }
+
+    QString logText() const { return test::todaysLogText(m_documents->path()); }
+
+    test::RegistryScope m_registry;
+    std::optional<QTemporaryDir> m_documents;
+    std::shared_ptr<test::FakeBleCentral> m_central;
+    std::optional<QWidget> m_context;
+    BLEStateProvider *m_state = nullptr;
+    BLEResultProvider *m_result = nullptr;
+    ToastOverlay *m_toasts = nullptr;
+    std::unique_ptr<WindowsBle2> m_link;
+};
+
+QTEST_MAIN(TestPenLink)
+#include "test_pen_link.moc"

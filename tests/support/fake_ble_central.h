@@ -1,0 +1,124 @@
+#pragma once
+
+#include "scrivio/platform/ble_central.h"
+
+#include <QHash>
+#include <QTimer>
+
+namespace scrivio::test {
+
+// A Bluetooth client the test plays the pen with: it reports what the test says, records
+// what it was asked to do, and lets the test fire events.
+class FakeBleCentral : public platform::BleCentral {
+public:
+    struct Write {
+        QString deviceId;
+        QString serviceUuid;
+        QString characteristicUuid;
+        QByteArray value;
+    };
+    struct NotificationSwitch {
+        QString deviceId;
+        QString serviceUuid;
+        QString characteristicUuid;
+        platform::BleNotificationMode mode;
+    };
+
+    // What the client answers.
+    platform::BleAvailability adapter = platform::BleAvailability::On;
+    QHash<QString, platform::BleConnectionState> deviceStates; // absent: disconnected
+    platform::BleResult<QList<platform::BleService>> services =
+        platform::BleResult<QList<platform::BleService>>::success({penService()});
+    int failWriteNumber = -1; // the write (counted from 0) that fails
+
+    // What it was asked.
+    QList<platform::BleScanFilter> scansStarted;
+    int scansStopped = 0;
+    QStringList connects;
+    QStringList disconnects;
+    QList<NotificationSwitch> notificationSwitches;
+    QList<Write> writes;
+    std::chrono::milliseconds commandTimeout{0};
+
+    AvailabilityHandler availabilityHandler;
+    ScanResultHandler scanResultHandler;
+    ConnectionHandler connectionHandler;
+    ValueHandler valueHandler;
+
+    static platform::BleService penService()
+    {
+        return {QStringLiteral("0000fff7-0000-1000-8000-00805f9b34fb"),
+                {{QStringLiteral("00002a37-0000-1000-8000-00805f9b34fb")}}};
+    }
+
+    void setAvailabilityHandler(AvailabilityHandler handler) override
+    {
+        availabilityHandler = std::move(handler);
+        if (availabilityHandler) {
+            QTimer::singleShot(0, [handler = availabilityHandler, state = adapter] { handler(state); });
+        }
+    }
+    void setScanResultHandler(ScanResultHandler handler) override { scanResultHandler = std::move(handler); }
+    void setConnectionHandler(ConnectionHandler handler) override { connectionHandler = std::move(handler); }
+    void setValueHandler(ValueHandler handler) override { valueHandler = std::move(handler); }
+    void setCommandTimeout(std::chrono::milliseconds timeout) override { commandTimeout = timeout; }
+
+    QCoro::Task<platform::BleResult<platform::BleAvailability>> availability() override
+    {
+        co_return platform::BleResult<platform::BleAvailability>::success(adapter);
+    }
+    void startScan(const platform::BleScanFilter &filter) override { scansStarted.append(filter); }
+    void stopScan() override { ++scansStopped; }
+
+    QCoro::Task<platform::BleResult<platform::BleConnectionState>> connectionState(const QString &deviceId) override
+    {
+        co_return platform::BleResult<platform::BleConnectionState>::success(
+            deviceStates.value(deviceId, platform::BleConnectionState::Disconnected));
+    }
+    void connect(const QString &deviceId) override { connects.append(deviceId); }
+    void disconnect(const QString &deviceId) override { disconnects.append(deviceId); }
+
+    QCoro::Task<platform::BleResult<QList<platform::BleService>>> discoverServices(const QString &) override
+    {
+        co_return services;
+    }
+    void setNotification(const QString &deviceId, const QString &serviceUuid, const QString &characteristicUuid,
+                         platform::BleNotificationMode mode) override
+    {
+        notificationSwitches.append({deviceId, serviceUuid, characteristicUuid, mode});
+    }
+    QCoro::Task<platform::BleResult<>> write(const QString &deviceId, const QString &serviceUuid,
+                                             const QString &characteristicUuid, const QByteArray &value) override
+    {
+        const bool fails = writes.size() == failWriteNumber;
+        writes.append({deviceId, serviceUuid, characteristicUuid, value});
+        co_return fails ? platform::BleResult<>::failure(QStringLiteral("write rejected"))
+                        : platform::BleResult<>::success();
+    }
+
+    // Events as the stack would deliver them.
+    void reportAvailability(platform::BleAvailability state)
+    {
+        adapter = state;
+        if (availabilityHandler)
+            availabilityHandler(state);
+    }
+    void advertise(const QString &deviceId, const QString &name, bool paired = false)
+    {
+        if (scanResultHandler)
+            scanResultHandler({deviceId, name, paired});
+    }
+    void reportConnection(const QString &deviceId, bool connected)
+    {
+        if (connectionHandler)
+            connectionHandler(deviceId, connected, QString());
+    }
+    void notify(const QString &deviceId, const QByteArray &value,
+                const QString &characteristic = QStringLiteral("00002a37-0000-1000-8000-00805f9b34fb"))
+    {
+        if (valueHandler)
+            valueHandler(deviceId, characteristic, value);
+    }
+};
+
+} // namespace scrivio::test
