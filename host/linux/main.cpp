@@ -1,62 +1,8 @@
-// The Linux host: starts the engine with the app library from "data" beside the
-// executable, opens the window when its first frame is ready and runs until it is closed.
+// The Linux host of Scrivio.
 #include "native_plugins.h"
-#include "scrivio_engine.h"
-
-#include <cstdio>
-#include <string>
-#include <vector>
-
-namespace {
-
-constexpr int kWindowX = 10;
-constexpr int kWindowY = 10;
-constexpr int kWindowWidth = 1280;
-constexpr int kWindowHeight = 720;
-
-int failToCreateView()
-{
-    std::fputs("Failed to create view controller.\n", stderr);
-    return 1;
-}
-
-void showWhenFirstFrameIsReady(void *view)
-{
-    ScrivioViewShow(static_cast<ScrivioViewRef>(view));
-}
-
-} // namespace
+#include "run_host.h"
 
 int main(int argc, char **argv)
 {
-    // The arguments after the program path belong to the app; they are handed over unread.
-    std::vector<const char *> arguments(argv + 1, argv + argc);
-
-    const std::string assetsPath = std::string("data/") + SCRIVIO_ASSETS_FOLDER;
-    ScrivioEngineProperties project{};
-    project.assets_path = assetsPath.c_str();
-    project.icu_data_path = "data/icudtl.dat";
-    project.app_library_path = "data/app.so";
-    project.entrypoint = "";
-    project.entrypoint_argc = static_cast<int>(arguments.size());
-    project.entrypoint_argv = arguments.empty() ? nullptr : arguments.data();
-
-    ScrivioEngineRef engine = ScrivioEngineCreate(&project);
-    if (!engine)
-        return failToCreateView();
-    const double scale = ScrivioDesktopGetPrimaryScreenDpi() / 96.0;
-    ScrivioViewControllerRef controller = ScrivioViewControllerCreate(
-        static_cast<int>(kWindowWidth * scale), static_cast<int>(kWindowHeight * scale), engine);
-    if (!controller)
-        return failToCreateView();
-    ScrivioViewRef view = ScrivioViewControllerGetView(controller);
-
-    RegisterNativePlugins(engine);
-    ScrivioViewSetTopLevel(view, "Scrivio", kWindowX, kWindowY);
-    ScrivioEngineSetNextFrameCallback(engine, showWhenFirstFrameIsReady, view);
-    ScrivioViewControllerForceRedraw(controller);
-
-    ScrivioEngineRunEventLoop(engine);
-    ScrivioViewControllerDestroy(controller);
-    return 0;
+    return RunScrivioHost(std::vector<const char *>(argv + 1, argv + argc), RegisterNativePlugins);
 }

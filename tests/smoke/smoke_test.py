@@ -81,7 +81,13 @@ def settings_path(home):
 
 def run_until_launched(host, home):
     """Starts the program, checks its window, waits for the home screen, closes it."""
-    program = subprocess.Popen([host], cwd=home, env=user_environment(home),
+    launches = log_text(home).count(LAUNCH_LINE)
+    run_and_close([host], home, lambda log: log.count(LAUNCH_LINE) > launches, "the launch line in the log")
+
+
+def run_and_close(command, home, ready, what):
+    """Starts a host, checks its window, waits until the log is ready, closes the window."""
+    program = subprocess.Popen(command, cwd=home, env=user_environment(home),
                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     try:
         xdisplay = display.Display()
@@ -93,8 +99,7 @@ def run_until_launched(host, home):
         if (geometry.x, geometry.y) != (10, 10):
             fail("window is at (%d, %d), not (10, 10)" % (geometry.x, geometry.y))
 
-        launches = log_text(home).count(LAUNCH_LINE)
-        wait_for(lambda: log_text(home).count(LAUNCH_LINE) > launches, 30, "the launch line in the log")
+        wait_for(lambda: ready(log_text(home)), 30, what)
         close_window(xdisplay, window)
         try:
             code = program.wait(timeout=20)
@@ -129,6 +134,18 @@ def starts_logs_and_closes(host):
     print("ok: the stored interface language is applied at the next start")
 
 
+def scans_arrive_from_a_simulated_pen(host, scenario):
+    home = tempfile.mkdtemp(prefix="scrivio-home-")
+    simulator = os.path.join(os.path.dirname(host), "scrivio-sim")
+    second_frame = "ble handle receiver data end:Grüße 日本, langId:en-US"
+    run_and_close([simulator, scenario], home, lambda log: second_frame in log, "both scans in the log")
+    log = log_text(home)
+    if "ble handle receiver data end:Hello world, langId:en-US" not in log:
+        fail("the first scan did not arrive:\n" + log)
+    shutil.rmtree(home, ignore_errors=True)
+    print("ok: scans from the simulated pen arrive, also split inside characters")
+
+
 def fails_cleanly_without_app_library(host):
     bundle = os.path.dirname(os.path.realpath(host))
     copy = tempfile.mkdtemp(prefix="scrivio-noapp-")
@@ -150,4 +167,5 @@ def fails_cleanly_without_app_library(host):
 
 if __name__ == "__main__":
     starts_logs_and_closes(sys.argv[1])
+    scans_arrive_from_a_simulated_pen(sys.argv[1], sys.argv[2])
     fails_cleanly_without_app_library(sys.argv[1])
