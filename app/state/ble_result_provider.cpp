@@ -1,5 +1,7 @@
 #include "ble_result_provider.h"
 
+#include "scanned_text_document.h"
+
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -16,16 +18,13 @@ BLEResultProvider::BLEResultProvider(QObject *parent)
 
 QString BLEResultProvider::text() const
 {
-    return m_document->toPlainText();
+    return scanned_text::text(m_document);
 }
 
 void BLEResultProvider::updateState(const QString &text)
 {
-    if (!text.isEmpty()) {
-        QTextCursor end(m_document);
-        end.movePosition(QTextCursor::End);
-        end.insertText(text);
-    }
+    if (!text.isEmpty())
+        scanned_text::append(m_document, text);
     emit changed();
 }
 

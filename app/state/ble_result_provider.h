@@ -15,12 +15,13 @@ class BLEResultProvider : public QObject {
 public:
     explicit BLEResultProvider(QObject *parent = nullptr);
 
-    // The text area model; created with the provider and never replaced.
+    // The text area model; created with the provider and never replaced. It keeps the text
+    // in paragraphs of bounded length (see scanned_text_document.h).
     QTextDocument *textModel() const { return m_document; }
     QString text() const;
 
-    // Appends text directly after the current content and notifies (also for ""). Only the
-    // appended text is laid out; any selection in the text area is dropped.
+    // Appends text directly after the current content and notifies (also for ""). The cost
+    // does not grow with the text already there; any selection in the text area is dropped.
     void updateState(const QString &text);
 
     // Shows the model in a text area and keeps the area in step with appends.

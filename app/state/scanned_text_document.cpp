@@ -1,0 +1,68 @@
+#include "scanned_text_document.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace scrivio::scanned_text {
+
+void append(QTextDocument *document, const QString &text)
+{
+    QTextCursor end(document);
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    if (end.block().length() > kSoftJoinLength) {
+        QTextBlockFormat softJoin;
+        softJoin.setProperty(kSoftJoinProperty, true);
+        end.insertBlock(softJoin);
+    }
+    end.insertText(text);
+    end.endEditBlock();
+}
+
+QString text(const QTextDocument *document, int from, int to)
+{
+    const int last = document->characterCount() - 1; // without the final paragraph separator
+    to = to < 0 ? last : qMin(to, last);
+    from = qBound(0, from, to);
+    QString result;
+    result.reserve(to - from);
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        const int start = qMax(from, block.position());
+        const int end = qMin(to, block.position() + block.length() - 1);
+        if (block.position() > from && !block.blockFormat().boolProperty(kSoftJoinProperty))
+            result.append(u'\n');
+        if (end > start)
+            result.append(QStringView(block.text()).mid(start - block.position(), end - start));
+    }
+    for (QChar &c : result) {
+        if (c == QChar::LineSeparator)
+            c = u'\n';
+        else if (c == QChar::Nbsp)
+            c = u' ';
+    }
+    return result;
+}
+
+QTextBlockFormat hardBlockFormat(const QTextCursor &cursor)
+{
+    QTextBlockFormat format = cursor.blockFormat();
+    format.clearProperty(kSoftJoinProperty);
+    return format;
+}
+
+void insertUserText(QTextCursor &cursor, const QString &text)
+{
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(hardBlockFormat(cursor));
+        cursor.insertText(lines.at(i));
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace scrivio::scanned_text

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QTextBlockFormat>
+
+class QTextCursor;
+class QTextDocument;
+
+namespace scrivio::scanned_text {
+
+// Scans are joined without a line break, so a long session would be one huge paragraph, and
+// Qt lays a paragraph out as a whole on every change. The scanned text is therefore kept in
+// paragraphs of bounded length: an append that would grow a long paragraph starts a new
+// block marked as a soft join. A soft join is shown as a line break but is no character of
+// the text: it is left out of the text read from the document, copied or exported.
+constexpr int kSoftJoinProperty = QTextFormat::UserProperty + 1;
+// A paragraph at least this long gets the next scan in a new, soft-joined block.
+constexpr int kSoftJoinLength = 2000;
+
+// Appends text at the end of the document as one undoable edit.
+void append(QTextDocument *document, const QString &text);
+
+// The text between two positions (to < 0: the end) as the user means it: soft joins left
+// out, line and paragraph breaks as "\n", no-break spaces as spaces.
+QString text(const QTextDocument *document, int from = 0, int to = -1);
+
+// The format for a block the user starts (Enter, pasted lines): never a soft join.
+QTextBlockFormat hardBlockFormat(const QTextCursor &cursor);
+
+// Inserts text typed or pasted by the user at the cursor, its line breaks as real ones.
+void insertUserText(QTextCursor &cursor, const QString &text);
+
+} // namespace scrivio::scanned_text

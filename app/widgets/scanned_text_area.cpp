@@ -1,0 +1,43 @@
+#include "scanned_text_area.h"
+
+#include "state/scanned_text_document.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+
+namespace scrivio {
+
+void ScannedTextArea::keyPressEvent(QKeyEvent *event)
+{
+    const bool newLine = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) && !isReadOnly();
+    if (!newLine) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    // A new paragraph must not inherit the soft join of the one it is split from.
+    QTextCursor cursor = textCursor();
+    scanned_text::insertUserText(cursor, QStringLiteral("\n"));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+QMimeData *ScannedTextArea::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto *data = new QMimeData;
+    data->setText(scanned_text::text(document(), cursor.selectionStart(), cursor.selectionEnd()));
+    return data;
+}
+
+void ScannedTextArea::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText() || isReadOnly())
+        return;
+    QTextCursor cursor = textCursor();
+    scanned_text::insertUserText(cursor, source->text());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+} // namespace scrivio

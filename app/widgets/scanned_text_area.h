@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace scrivio {
+
+// The editable area that shows the scanned text. It keeps the soft joins of the scanned-text
+// document intact: lines the user starts are real line breaks, and what is copied or
+// dragged out is the text without soft joins.
+class ScannedTextArea : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+};
+
+} // namespace scrivio

@@ -1,0 +1,130 @@
+#include "state/ble_result_provider.h"
+#include "state/scanned_text_document.h"
+#include "widgets/scanned_text_area.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+using namespace scrivio;
+
+namespace {
+
+const QString kScan = u"The quick brown fox jumps over the lazy dog. "_s;
+
+// A session long enough to span several soft-joined paragraphs.
+QString fillSession(BLEResultProvider &provider, int scans = 200)
+{
+    QString expected;
+    for (int i = 0; i < scans; ++i) {
+        const QString scan = kScan + QString::number(i) + u' ';
+        provider.updateState(scan);
+        expected += scan;
+    }
+    return expected;
+}
+
+} // namespace
+
+class TestScannedText : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_provider.emplace();
+        m_area.emplace();
+        m_provider->bindTextArea(&*m_area);
+        m_area->resize(600, 400);
+        m_area->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&*m_area));
+    }
+    void cleanup()
+    {
+        m_area.reset();
+        m_provider.reset();
+    }
+
+    void aLongSessionIsKeptInBoundedParagraphsWithoutChangingTheText()
+    {
+        const QString expected = fillSession(*m_provider);
+        QCOMPARE(m_provider->text(), expected);
+        const QTextDocument *document = m_provider->textModel();
+        QVERIFY(document->blockCount() > 3);
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            QVERIFY(block.length() <= scanned_text::kSoftJoinLength + kScan.size() + 8);
+    }
+
+    void userLineBreaksAreRealAndUndoRestoresTheText()
+    {
+        const QString expected = fillSession(*m_provider);
+        const int lastBlockStart = m_provider->textModel()->lastBlock().position();
+        QVERIFY(m_provider->textModel()->lastBlock().blockFormat().boolProperty(scanned_text::kSoftJoinProperty));
+
+        QTextCursor cursor = m_area->textCursor();
+        cursor.setPosition(lastBlockStart + 4);
+        m_area->setTextCursor(cursor);
+        QTest::keyClick(&*m_area, Qt::Key_Return);
+        // In the text, the soft joins before the cursor are no characters.
+        const int at = lastBlockStart - (m_provider->textModel()->blockCount() - 2) + 4;
+        QCOMPARE(m_provider->text(), expected.left(at) + u'\n' + expected.mid(at));
+
+        m_area->undo();
+        QCOMPARE(m_provider->text(), expected);
+    }
+
+    void joiningTwoParagraphsAtASoftJoinDeletesNoText()
+    {
+        const QString expected = fillSession(*m_provider);
+        QTextCursor cursor = m_area->textCursor();
+        cursor.setPosition(m_provider->textModel()->lastBlock().position());
+        m_area->setTextCursor(cursor);
+        QTest::keyClick(&*m_area, Qt::Key_Backspace);
+        QCOMPARE(m_provider->text(), expected);
+    }
+
+    void copyAndPasteCarryTheTextAsTheUserMeansIt()
+    {
+        const QString expected = fillSession(*m_provider);
+        m_area->selectAll();
+        m_area->copy();
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+
+        QApplication::clipboard()->setText(u"line one\r\nline two"_s);
+        m_area->moveCursor(QTextCursor::End);
+        m_area->paste();
+        QCOMPARE(m_provider->text(), expected + u"line one\nline two"_s);
+    }
+
+    void partsOfTheTextReadAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << u"ab\ncd"_s << 0 << -1 << u"ab\ncd"_s;
+        QTest::newRow("across a line break") << u"ab\ncd"_s << 1 << 4 << u"b\nc"_s;
+        QTest::newRow("no-break space") << u"a\u00a0b"_s << 0 << -1 << u"a b"_s;
+        QTest::newRow("empty") << QString() << 0 << -1 << QString();
+        QTest::newRow("past the end") << u"ab"_s << 1 << 99 << u"b"_s;
+    }
+    void partsOfTheTextReadAsTheyAre()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, text);
+        m_provider->textModel()->setPlainText(content);
+        QCOMPARE(scanned_text::text(m_provider->textModel(), from, to), text);
+    }
+
+private:
+    std::optional<BLEResultProvider> m_provider;
+    std::optional<ScannedTextArea> m_area;
+};
+
+QTEST_MAIN(TestScannedText)
+#include "test_scanned_text.moc"
