@@ -14,8 +14,12 @@ packages=(
   qt6-translations-l10n
   # fonts for the interface (Latin and CJK) and the rendered images
   fontconfig fonts-dejavu-core fonts-droid-fallback
+  # the fonts the PDF export embeds (copied into the assets by the build)
+  fonts-roboto-unhinted fonts-nanum
   # tests: an X server of their own and a client to drive the window
   xvfb xauth python3 python3-xlib
+  # tests of the exports: PDFs and RTF documents read back by independent tools
+  poppler-utils unrtf
 )
 
 missing=()

@@ -1,13 +1,20 @@
 #include "file_utils.h"
 
+#include "log_format.h"
 #include "log_writer.h"
 #include "logger_utils.h"
+#include "pdf_document.h"
+#include "pdf_fonts.h"
+#include "rtf_document.h"
+#include "sentences.h"
 #include "scrivio/platform/documents_folder.h"
 #include "scrivio/platform/url_launcher.h"
 #include "scrivio/service_registry.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -53,6 +60,85 @@ QCoro::Task<bool> FileUtils::openFile(QString path)
         co_return false;
     }
     co_return co_await launcher->launch(fileUrl);
+}
+
+QStringList FileUtils::_splitSentence(const QString &text)
+{
+    return splitSentences(text);
+}
+
+QString FileUtils::newExportPath(const QString &suffix)
+{
+    const QString documents = getFileDir();
+    if (documents.isEmpty())
+        return {};
+    return QDir::toNativeSeparators(QDir(log_format::programFolder(documents)).filePath(getFileName(suffix)));
+}
+
+QString FileUtils::writeAtomically(const QString &path, const std::function<QString(QIODevice &)> &write)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return u"cannot create the folder "_s + QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    // The file appears under its name only once it is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (const QString error = write(file); !error.isEmpty()) {
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+QString FileUtils::textToPDF(const QString &languageId, const QString &text)
+{
+    const QString path = newExportPath(u".pdf"_s);
+    if (path.isEmpty())
+        return {};
+    LoggerUtils::d(u"'"_s + text + u"' write pdf:"_s + path + u", lang:"_s + languageId);
+    QString error;
+    if (const auto font = loadPdfFont(pdfFontAsset(languageId), &error)) {
+        const QStringList paragraphs = _splitSentence(text);
+        error = writeAtomically(path, [&](QIODevice &device) {
+            return writePdf(device, *font, paragraphs).value_or(QString());
+        });
+    }
+    if (!error.isEmpty()) {
+        LoggerUtils::d(u"write pdf failed: "_s + error);
+        return {};
+    }
+    LoggerUtils::d(u"write pdf success:"_s + path);
+    return path;
+}
+
+QString FileUtils::textToBytesFile(const QString &suffix, const QString &word, const QString &text,
+                                   const QByteArray &bytes)
+{
+    const QString path = newExportPath(suffix);
+    if (path.isEmpty())
+        return {};
+    LoggerUtils::d(u"'"_s + text + u"' write "_s + word + u":"_s + path);
+    const QString error = writeAtomically(path, [&](QIODevice &device) {
+        return device.write(bytes) == bytes.size() ? QString() : device.errorString();
+    });
+    if (!error.isEmpty()) {
+        LoggerUtils::d(u"write "_s + word + u" failed: "_s + error);
+        return {};
+    }
+    LoggerUtils::d(u"write "_s + word + u" success:"_s + path);
+    return path;
+}
+
+QString FileUtils::textToRTF(const QString &text)
+{
+    return textToBytesFile(u".rtf"_s, u"rtf"_s, text, rtfDocument(text));
+}
+
+QString FileUtils::textToTXT(const QString &text)
+{
+    return textToBytesFile(u".txt"_s, u"txt"_s, text, text.toUtf8());
 }
 
 } // namespace scrivio

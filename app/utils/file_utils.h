@@ -3,6 +3,11 @@
 #include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QIODevice;
 
 namespace scrivio {
 
@@ -24,6 +29,25 @@ public:
     // Hands the file to the system's default application; false when it does not exist or
     // could not be handed over.
     static QCoro::Task<bool> openFile(QString path);
+
+    // The exports: each writes a new file into the program's folder and returns its path,
+    // or "" when it could not (logged). A failed export leaves no file behind.
+    // A PDF, in the font of the pen's recognition language, one paragraph per sentence.
+    static QString textToPDF(const QString &languageId, const QString &text);
+    // An RTF document that word processors open with every character intact.
+    static QString textToRTF(const QString &text);
+    // The text's UTF-8 bytes.
+    static QString textToTXT(const QString &text);
+
+    static QStringList _splitSentence(const QString &text);
+
+private:
+    // The path of a new export file with that suffix, or "" without a Documents folder.
+    static QString newExportPath(const QString &suffix);
+    // Writes bytes to path through a temporary file renamed into place; "" or the reason.
+    static QString writeAtomically(const QString &path, const std::function<QString(QIODevice &)> &write);
+    static QString textToBytesFile(const QString &suffix, const QString &word, const QString &text,
+                                   const QByteArray &bytes);
 };
 
 } // namespace scrivio

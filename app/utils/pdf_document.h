@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QIODevice;
+
+namespace scrivio {
+
+// The layout of an exported PDF: A4 portrait, 2 cm margins, 12-point black text, one
+// paragraph after the other without space between them, no headers, footers or numbers.
+struct PdfLayout {
+    static constexpr double kMarginPoints = 56.69;
+    static constexpr double kFontPoints = 12.0;
+    static constexpr int kMaxPages = 20;
+};
+
+// Writes the paragraphs as a PDF into device, all in the font. Returns the reason when it
+// cannot (such as more pages than allowed); nothing is then written.
+std::optional<QString> writePdf(QIODevice &device, QFont font, const QStringList &paragraphs);
+
+} // namespace scrivio

@@ -1,0 +1,209 @@
+#include "fakes.h"
+#include "log_reader.h"
+#include "registry_scope.h"
+#include "scrivio/file_asset_bundle.h"
+#include "utils/file_utils.h"
+#include "utils/pdf_fonts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+using namespace scrivio;
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return u"<%1 failed: %2>"_s.arg(program, QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString words(const QString &text)
+{
+    return text.simplified();
+}
+
+// A text of about n A4 pages at 12 points.
+QString pagesOfText(int pages)
+{
+    return u"Scanning pens read printed lines and send them on. "_s.repeated(60 * pages);
+}
+
+} // namespace
+
+class TestExports : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_documents.emplace().isValid());
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_documents->path()));
+        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+    }
+
+    void sentencesEndAtEveryDelimiter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("sentences");
+        QTest::newRow("two sentences") << u"Hello. World"_s << QStringList{u"Hello."_s, u" World"_s};
+        QTest::newRow("one letter") << u"A"_s << QStringList{u"A"_s};
+        QTest::newRow("no space") << u"Hi.X"_s << QStringList{u"Hi."_s, u"X"_s};
+        QTest::newRow("no delimiter") << u"no delimiter at all"_s << QStringList{u"no delimiter at all"_s};
+        QTest::newRow("full-width") << u"Is it?！"_s << QStringList{u"Is it?"_s, u"！"_s};
+        QTest::newRow("run of delimiters") << u"Wait!!"_s << QStringList{u"Wait!"_s, u"!"_s};
+        QTest::newRow("Japanese") << u"今日は。明日？"_s << QStringList{u"今日は。"_s, u"明日？"_s};
+        QTest::newRow("empty") << QString() << QStringList{};
+    }
+    void sentencesEndAtEveryDelimiter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, sentences);
+        QCOMPARE(FileUtils::_splitSentence(text), sentences);
+    }
+
+    void theFontFollowsTheRecognitionLanguage_data()
+    {
+        QTest::addColumn<QString>("languageId");
+        QTest::addColumn<QString>("asset");
+        const QString cjk = u"assets/font/AlibabaPuHuiTi-3-35-Thin.ttf"_s;
+        const QString latin = u"assets/font/Roboto-Black.ttf"_s;
+        QTest::newRow("zh-CN") << u"zh-CN"_s << cjk;
+        QTest::newRow("zh-TW") << u"zh-TW"_s << cjk;
+        QTest::newRow("zh-HK") << u"zh-HK"_s << cjk;
+        QTest::newRow("ja-JP") << u"ja-JP"_s << cjk;
+        QTest::newRow("ko-KR") << u"ko-KR"_s << u"assets/font/NanumGothic-Regular.ttf"_s;
+        QTest::newRow("en-US") << u"en-US"_s << latin;
+        QTest::newRow("de-DE") << u"de-DE"_s << latin;
+        QTest::newRow("empty") << QString() << latin;
+        QTest::newRow("case matters") << u"ja-jp"_s << latin;
+    }
+    void theFontFollowsTheRecognitionLanguage()
+    {
+        QFETCH(QString, languageId);
+        QFETCH(QString, asset);
+        QCOMPARE(pdfFontAsset(languageId), asset);
+    }
+
+    void pdfsReadBackWithTheirFontEmbedded_data()
+    {
+        QTest::addColumn<QString>("languageId");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("font");
+        QTest::newRow("Latin") << u"en-US"_s << u"Hello. World, with Grüße!"_s << u"Roboto"_s;
+        QTest::newRow("Japanese") << u"ja-JP"_s << u"日本語のテキスト。二つ目の文！"_s << u"DroidSansFallback"_s;
+        // Without blanks: Nanum Gothic maps control characters to its space glyph, so a PDF
+        // reader takes its spaces back as U+0001.
+        QTest::newRow("Korean") << u"ko-KR"_s << u"안녕하세요.반갑습니다."_s << u"NanumGothic"_s;
+    }
+    void pdfsReadBackWithTheirFontEmbedded()
+    {
+        QFETCH(QString, languageId);
+        QFETCH(QString, text);
+        QFETCH(QString, font);
+        const QString path = FileUtils::textToPDF(languageId, text);
+        QVERIFY(QRegularExpression(u"/Scrivio/\\d{17}\\.pdf$"_s).match(QDir::fromNativeSeparators(path)).hasMatch());
+
+        const QString info = run(u"pdfinfo"_s, {path});
+        // Qt's PDF writer gives page boxes in whole points: A4 is 595 x 842.
+        QVERIFY2(info.contains(u"Page size:       595 x 842 pts (A4)"_s), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+1\\n"_s)), qPrintable(info));
+        const QString fonts = run(u"pdffonts"_s, {path});
+        const QStringList fontRows = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QCOMPARE(fontRows.size(), 1);
+        QVERIFY2(fontRows.first().contains(font) && fontRows.first().contains(u" yes "_s), qPrintable(fonts));
+        // Each sentence its own paragraph, in order.
+        QCOMPARE(words(run(u"pdftotext"_s, {path, u"-"_s})), words(FileUtils::_splitSentence(text).join(u'\n')));
+        QVERIFY(test::todaysLogText(m_documents->path()).contains(u"  write pdf success:"_s + path));
+    }
+
+    void longTextsFlowOverPagesWithoutNumbers()
+    {
+        const QString text = pagesOfText(3);
+        const QString path = FileUtils::textToPDF(u"en-US"_s, text);
+        QVERIFY(!path.isEmpty());
+        const QString info = run(u"pdfinfo"_s, {path});
+        const auto pages = QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(info).captured(1).toInt();
+        QVERIFY2(pages >= 3 && pages <= 5, qPrintable(info));
+        QCOMPARE(words(run(u"pdftotext"_s, {path, u"-"_s})), words(text));
+    }
+
+    void aPdfOfMoreThanTwentyPagesFailsAndLeavesNothing()
+    {
+        QVERIFY(FileUtils::textToPDF(u"en-US"_s, pagesOfText(25)).isEmpty());
+        // Only the log is there: no PDF, no temporary file.
+        const QStringList files = QDir(m_documents->filePath(u"Scrivio"_s)).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(files.first().startsWith(u"logger_"_s));
+        QVERIFY(test::todaysLogText(m_documents->path()).contains(u"  write pdf failed: the text needs "_s));
+    }
+
+    void rtfDocumentsReadBackExactly()
+    {
+        const QString text = u"Grüße, déjà vu {braces} \\back\\slash\n日本語のテキスト\ttab\r\nlast line"_s;
+        const QString path = FileUtils::textToRTF(text);
+        QVERIFY(path.endsWith(u".rtf"_s));
+        const QString html = run(u"unrtf"_s, {u"--html"_s, path});
+        QTextDocument read;
+        read.setHtml(html);
+        // unrtf shows a tab as spaces: compare line by line, blanks folded.
+        QStringList lines = read.toPlainText().trimmed().split(u'\n');
+        for (QString &line : lines)
+            line = line.simplified();
+        QCOMPARE(lines, (QStringList{u"Grüße, déjà vu {braces} \\back\\slash"_s, u"日本語のテキスト tab"_s, u"last line"_s}));
+    }
+
+    void txtFilesHoldTheTextsBytes()
+    {
+        const QString text = u"line one\r\nline two\nzwei Grüße 日本\n"_s;
+        const QString path = FileUtils::textToTXT(text);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text.toUtf8());
+        QVERIFY(test::todaysLogText(m_documents->path()).contains(u"' write txt:"_s + path));
+    }
+
+    void exportsFailCleanly_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("pdf") << u"pdf"_s;
+        QTest::newRow("rtf") << u"rtf"_s;
+        QTest::newRow("txt") << u"txt"_s;
+    }
+    void exportsFailCleanly()
+    {
+        QFETCH(QString, word);
+        const auto exportText = [&word] {
+            if (word == u"pdf"_s)
+                return FileUtils::textToPDF(u"en-US"_s, u"text"_s);
+            return word == u"rtf"_s ? FileUtils::textToRTF(u"text"_s) : FileUtils::textToTXT(u"text"_s);
+        };
+        // A file where the program folder should be: it cannot be made, even as root.
+        QFile blocker(m_documents->filePath(u"Scrivio"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        // (The log lives in that folder too, so the "failed" line cannot be read back here.)
+        QCOMPARE(exportText(), QString());
+        QCOMPARE(QDir(m_documents->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{u"Scrivio"_s});
+
+        // No Documents folder: nothing is written anywhere.
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(QString()));
+        QCOMPARE(exportText(), QString());
+    }
+
+private:
+    test::RegistryScope m_registry;
+    std::optional<QTemporaryDir> m_documents;
+};
+
+QTEST_MAIN(TestExports)
+#include "test_exports.moc"
