@@ -1,0 +1,199 @@
+#include "speech_controller.h"
+
+#include "scrivio/service_registry.h"
+#include "utils/logger_utils.h"
+#include "utils/shared_pre_utils.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+QString boolText(bool value)
+{
+    return value ? u"true"_s : u"false"_s;
+}
+
+} // namespace
+
+QString ttsStateText(TtsState state)
+{
+    switch (state) {
+    case TtsState::playing:
+        return u"TtsState.playing"_s;
+    case TtsState::paused:
+        return u"TtsState.paused"_s;
+    case TtsState::continued:
+        return u"TtsState.continued"_s;
+    case TtsState::stopped:
+        break;
+    }
+    return u"TtsState.stopped"_s;
+}
+
+QString languageIdOfVoiceLocale(const QString &locale)
+{
+    if (locale == u"zh"_s || locale.contains(u"zh-Hans"_s))
+        return u"zh-CN"_s;
+    if (locale.contains(u"zh-Hant"_s))
+        return u"zh-HK"_s;
+    if (locale == u"en"_s)
+        return u"en-US"_s;
+    return locale;
+}
+
+SpeechController::SpeechController(std::function<QString()> text, QObject *parent)
+    : QObject(parent)
+    , m_text(std::move(text))
+{
+}
+
+void SpeechController::setState(TtsState state)
+{
+    m_ttsState = state;
+    emit changed();
+}
+
+void SpeechController::_initTTS()
+{
+    m_ttsEngine = ServiceRegistry::instance().get<platform::TextToSpeech>();
+    if (const auto speed = SharedPreUtils::getPlaySpeed())
+        m_playSpeed = *speed;
+    if (!m_ttsEngine)
+        return;
+    // The engine outlives this controller's handlers only if the screen goes first: every
+    // handler checks that the controller is still there.
+    QPointer<SpeechController> self(this);
+    m_ttsEngine->setStartHandler([self] {
+        if (!self)
+            return;
+        LoggerUtils::d(u"tts play start"_s);
+        self->setState(TtsState::playing);
+    });
+    m_ttsEngine->setCompletionHandler([self] {
+        if (!self)
+            return;
+        LoggerUtils::d(u"tts play complete:"_s + ttsStateText(self->m_ttsState));
+        if (self->m_ttsState == TtsState::paused)
+            self->_stopAudio();
+        else
+            self->setState(TtsState::stopped);
+    });
+    m_ttsEngine->setCancelHandler([self] {
+        if (!self)
+            return;
+        LoggerUtils::d(u"tts play cancel"_s);
+        self->setState(TtsState::stopped);
+    });
+    m_ttsEngine->setPauseHandler([self] {
+        if (!self)
+            return;
+        LoggerUtils::d(u"tts play paused"_s);
+        self->setState(TtsState::paused);
+    });
+    m_ttsEngine->setContinueHandler([self] {
+        if (!self)
+            return;
+        LoggerUtils::d(u"tts play continued"_s);
+        self->setState(TtsState::continued);
+    });
+    m_ttsEngine->setErrorHandler([self](const QString &message) {
+        if (!self)
+            return;
+        LoggerUtils::d(u"tts play error:"_s + message);
+        self->setState(TtsState::stopped);
+    });
+    m_ttsEngine->setProgressHandler([](const QString &, int start, int end, const QString &) {
+        LoggerUtils::d(u"play tts progress:%1, %2"_s.arg(start).arg(end));
+    });
+}
+
+void SpeechController::_clickPlayAudio()
+{
+    LoggerUtils::d(u"=======click play tts:"_s + boolText(m_ttsState == TtsState::playing) + u", isPaused:"_s
+                   + boolText(m_ttsState == TtsState::paused) + u", isContinued:"_s
+                   + boolText(m_ttsState == TtsState::continued) + u", isStopped:"_s
+                   + boolText(m_ttsState == TtsState::stopped) + u", "_s + synthesisLangName + u", "_s
+                   + boolText(textChanged));
+    if (synthesisLangName == u"N/A"_s)
+        return;
+    if (isSpeaking())
+        _pauseAudio();
+    else
+        _playAudio();
+}
+
+QCoro::Task<> SpeechController::_playAudio()
+{
+    const QString text = m_text();
+    if (text.isEmpty() || !m_ttsEngine)
+        co_return;
+    QPointer<SpeechController> self(this);
+    const auto engine = m_ttsEngine;
+    const double speed = m_playSpeed;
+    co_await engine->setVolume(1.0);
+    co_await engine->setSpeechRate(speed);
+    co_await engine->setPitch(1.0);
+    if (!self)
+        co_return;
+    LoggerUtils::d(u"play tts: "_s + text + u", speed:"_s + QString::number(speed));
+    co_await engine->speak(text);
+}
+
+QCoro::Task<> SpeechController::_pauseAudio()
+{
+    LoggerUtils::d(u"pause tts"_s);
+    if (!m_ttsEngine)
+        co_return;
+    QPointer<SpeechController> self(this);
+    const auto engine = m_ttsEngine;
+    const int answer = co_await engine->pause();
+    if (self && answer == 1)
+        self->setState(TtsState::paused);
+}
+
+QCoro::Task<> SpeechController::_stopAudio()
+{
+    LoggerUtils::d(u"stop tts"_s);
+    if (!m_ttsEngine)
+        co_return;
+    QPointer<SpeechController> self(this);
+    const auto engine = m_ttsEngine;
+    const int answer = co_await engine->stop();
+    if (self && answer == 1)
+        self->setState(TtsState::stopped);
+}
+
+void SpeechController::_setTTSVoice()
+{
+    if (!m_ttsEngine)
+        return;
+    for (const platform::TtsVoice &voice : std::as_const(voices)) {
+        const QString cleanedName = QString(voice.name).remove(u" Desktop"_s).remove(u"-network"_s);
+        if (synthesisLangName.contains(cleanedName) && synthesisLangId == languageIdOfVoiceLocale(voice.locale)) {
+            LoggerUtils::d(u"tts set voice:{locale: "_s + voice.locale + u", name: "_s + voice.name + u"}"_s);
+            m_ttsEngine->setVoice(voice);
+            return;
+        }
+    }
+}
+
+void SpeechController::_setTTSSpeed(double speed)
+{
+    LoggerUtils::d(u"tts isPaused:"_s + boolText(m_ttsState == TtsState::paused) + u", isPlaying:"_s
+                   + boolText(m_ttsState == TtsState::playing) + u", isContinued:"_s
+                   + boolText(m_ttsState == TtsState::continued));
+    if (m_ttsState != TtsState::stopped)
+        _stopAudio();
+    SharedPreUtils::setPlaySpeed(speed);
+    if (m_ttsEngine)
+        m_ttsEngine->setSpeechRate(speed);
+    LoggerUtils::d(u"tts set play speed:"_s + QString::number(speed));
+    m_playSpeed = speed;
+    emit changed();
+}
+
+} // namespace scrivio

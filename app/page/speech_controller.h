@@ -1,0 +1,63 @@
+#pragma once
+
+#include "scrivio/platform/text_to_speech.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace scrivio {
+
+// The speech state as the engine's events report it.
+enum class TtsState { playing, stopped, paused, continued };
+
+QString ttsStateText(TtsState state); // "TtsState.playing", ...
+
+// Reads the scanned text aloud through the platform's text-to-speech engine: keeps the
+// speech state in step with the engine's events, chooses the voice of the speech language,
+// and plays, pauses, stops and applies the speed. Owned by the home screen.
+class SpeechController : public QObject {
+    Q_OBJECT
+public:
+    // text gives the scanned text at the moment it is needed.
+    explicit SpeechController(std::function<QString()> text, QObject *parent = nullptr);
+
+    TtsState ttsState() const { return m_ttsState; }
+    bool isSpeaking() const { return m_ttsState == TtsState::playing || m_ttsState == TtsState::continued; }
+    double playSpeed() const { return m_playSpeed; }
+    platform::TextToSpeech *engine() const { return m_ttsEngine.get(); }
+
+    // The speech language; synthesisLangName is "N/A" when the engine has no voice.
+    QString synthesisLangId = QStringLiteral("en-US");
+    QString synthesisLangName;
+    QList<platform::TtsVoice> voices; // sorted by locale
+    bool textChanged = false;         // only logged
+
+    void _initTTS();
+    void _clickPlayAudio();
+    QCoro::Task<> _playAudio();
+    QCoro::Task<> _pauseAudio();
+    QCoro::Task<> _stopAudio();
+    void _setTTSVoice();
+    void _setTTSSpeed(double speed);
+
+signals:
+    // Every change of the speech state or speed: the home screen rebuilds.
+    void changed();
+
+private:
+    void setState(TtsState state);
+
+    std::function<QString()> m_text;
+    std::shared_ptr<platform::TextToSpeech> m_ttsEngine;
+    TtsState m_ttsState = TtsState::stopped;
+    double m_playSpeed = 0.5;
+};
+
+// The language id a voice's locale stands for: "zh" and "zh-Hans..." are "zh-CN",
+// "zh-Hant..." "zh-HK", "en" "en-US"; others stay as they are.
+QString languageIdOfVoiceLocale(const QString &locale);
+
+} // namespace scrivio

@@ -1,0 +1,217 @@
+#include "fake_text_to_speech.h"
+#include "fakes.h"
+#include "log_reader.h"
+#include "page/speech_controller.h"
+#include "registry_scope.h"
+#include "services/qt_preference_store.h"
+#include "utils/shared_pre_utils.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace scrivio;
+using Event = void (*)(test::FakeTextToSpeech &);
+
+Q_DECLARE_METATYPE(TtsState)
+
+class TestSpeech : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.emplace().isValid());
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
+        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
+            QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
+        m_engine = m_registry.add<platform::TextToSpeech>(std::make_shared<test::FakeTextToSpeech>());
+        m_text = u"Hello. World."_s;
+        m_speech.emplace([this] { return m_text; });
+        m_speech->_initTTS();
+        m_speech->synthesisLangName = u"English Desktop"_s;
+    }
+    void cleanup() { m_speech.reset(); }
+
+    void engineEventsDriveTheState_data()
+    {
+        QTest::addColumn<TtsState>("from");
+        QTest::addColumn<Event>("event");
+        QTest::addColumn<TtsState>("to");
+        QTest::addColumn<QString>("logged");
+        const Event start = [](test::FakeTextToSpeech &e) { e.onStart(); };
+        const Event complete = [](test::FakeTextToSpeech &e) { e.onCompletion(); };
+        const Event cancel = [](test::FakeTextToSpeech &e) { e.onCancel(); };
+        const Event pause = [](test::FakeTextToSpeech &e) { e.onPause(); };
+        const Event resume = [](test::FakeTextToSpeech &e) { e.onContinue(); };
+        const Event error = [](test::FakeTextToSpeech &e) { e.onError(u"no audio"_s); };
+        QTest::newRow("start") << TtsState::stopped << start << TtsState::playing << u"tts play start"_s;
+        QTest::newRow("continue") << TtsState::paused << resume << TtsState::continued << u"tts play continued"_s;
+        QTest::newRow("pause") << TtsState::playing << pause << TtsState::paused << u"tts play paused"_s;
+        QTest::newRow("cancel") << TtsState::continued << cancel << TtsState::stopped << u"tts play cancel"_s;
+        QTest::newRow("error") << TtsState::playing << error << TtsState::stopped << u"tts play error:no audio"_s;
+        QTest::newRow("completion") << TtsState::playing << complete << TtsState::stopped
+                                    << u"tts play complete:TtsState.playing"_s;
+        // Completion while paused asks the engine to stop; its answer ends in stopped.
+        QTest::newRow("completion while paused") << TtsState::paused << complete << TtsState::stopped
+                                                 << u"tts play complete:TtsState.paused"_s;
+    }
+    void engineEventsDriveTheState()
+    {
+        QFETCH(TtsState, from);
+        QFETCH(Event, event);
+        QFETCH(TtsState, to);
+        QFETCH(QString, logged);
+        reach(from);
+        m_engine->requests.clear();
+        event(*m_engine);
+        QCOMPARE(m_speech->ttsState(), to);
+        QCOMPARE(m_engine->requests.contains(u"stop"_s), from == TtsState::paused && logged.contains(u"complete"_s));
+        QVERIFY(logText().contains(u"  "_s + logged));
+    }
+
+    void readAloudPlaysPausesAndContinues()
+    {
+        m_speech->_clickPlayAudio();
+        QCOMPARE(m_engine->requests, (QStringList{u"volume 1"_s, u"rate 0.5"_s, u"pitch 1"_s, u"speak Hello. World."_s}));
+        QCOMPARE(m_speech->ttsState(), TtsState::stopped); // until the engine says so
+        m_engine->onStart();
+
+        m_engine->requests.clear();
+        m_speech->_clickPlayAudio();
+        QCOMPARE(m_engine->requests, QStringList{u"pause"_s});
+        QCOMPARE(m_speech->ttsState(), TtsState::paused);
+
+        m_engine->requests.clear();
+        m_speech->_clickPlayAudio();
+        QCOMPARE(m_engine->requests.last(), u"speak Hello. World."_s);
+        m_engine->onContinue();
+        QCOMPARE(m_speech->ttsState(), TtsState::continued);
+        QVERIFY(logText().contains(u"=======click play tts:false, isPaused:true, isContinued:false, isStopped:false"_s));
+    }
+
+    void readAloudDoesNothingWithoutTextOrVoice_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("voiceName");
+        QTest::newRow("empty text") << QString() << u"English"_s;
+        QTest::newRow("no voice") << u"Hello"_s << u"N/A"_s;
+    }
+    void readAloudDoesNothingWithoutTextOrVoice()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, voiceName);
+        m_text = text;
+        m_speech->synthesisLangName = voiceName;
+        m_speech->_clickPlayAudio();
+        QVERIFY(m_engine->requests.isEmpty());
+        QVERIFY(logText().contains(u"=======click play tts:"_s));
+    }
+
+    void aRefusedPauseOrStopKeepsTheState()
+    {
+        reach(TtsState::playing);
+        m_engine->pauseAnswer = 0;
+        m_speech->_clickPlayAudio();
+        QCOMPARE(m_speech->ttsState(), TtsState::playing);
+        m_engine->stopAnswer = 0;
+        m_speech->_stopAudio();
+        QCOMPARE(m_speech->ttsState(), TtsState::playing);
+    }
+
+    void confirmingASpeedStopsSpeechAndStoresIt_data()
+    {
+        QTest::addColumn<TtsState>("state");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("stopped") << TtsState::stopped << false;
+        QTest::newRow("playing") << TtsState::playing << true;
+        QTest::newRow("paused") << TtsState::paused << true;
+        QTest::newRow("continued") << TtsState::continued << true;
+    }
+    void confirmingASpeedStopsSpeechAndStoresIt()
+    {
+        QFETCH(TtsState, state);
+        QFETCH(bool, stops);
+        reach(state);
+        m_engine->requests.clear();
+        QSignalSpy changed(&*m_speech, &SpeechController::changed);
+        m_speech->_setTTSSpeed(0.5); // the same value as before
+        QCOMPARE(m_engine->requests.contains(u"stop"_s), stops);
+        QVERIFY(m_engine->requests.contains(u"rate 0.5"_s));
+        QCOMPARE(SharedPreUtils::getPlaySpeed(), 0.5);
+        QVERIFY(changed.count() >= 1);
+
+        m_speech->_setTTSSpeed(0.8);
+        QCOMPARE(m_speech->playSpeed(), 0.8);
+        m_speech.emplace([this] { return m_text; });
+        m_speech->_initTTS();
+        QCOMPARE(m_speech->playSpeed(), 0.8);
+    }
+
+    void theVoiceOfTheSpeechLanguageIsChosen_data()
+    {
+        QTest::addColumn<QString>("languageId");
+        QTest::addColumn<QString>("languageName");
+        QTest::addColumn<QList<platform::TtsVoice>>("voices");
+        QTest::addColumn<QString>("chosen");
+        const platform::TtsVoice zira{u"Microsoft Zira Desktop"_s, u"en-US"_s};
+        const platform::TtsVoice david{u"Microsoft David"_s, u"en-US"_s};
+        QTest::newRow("Desktop dropped") << u"en-US"_s << u"English Microsoft Zira"_s
+                                         << QList<platform::TtsVoice>{david, zira} << zira.name;
+        QTest::newRow("first match wins") << u"en-US"_s << u"Microsoft David and Microsoft Zira"_s
+                                          << QList<platform::TtsVoice>{david, zira} << david.name;
+        QTest::newRow("zh") << u"zh-CN"_s << u"Chinese Huihui"_s
+                            << QList<platform::TtsVoice>{{u"Huihui"_s, u"zh"_s}} << u"Huihui"_s;
+        QTest::newRow("zh-Hans") << u"zh-CN"_s << u"Chinese Yaoyao"_s
+                                 << QList<platform::TtsVoice>{{u"Yaoyao"_s, u"zh-Hans-CN"_s}} << u"Yaoyao"_s;
+        QTest::newRow("zh-Hant") << u"zh-HK"_s << u"Chinese Tracy"_s
+                                 << QList<platform::TtsVoice>{{u"Tracy"_s, u"zh-Hant-HK"_s}} << u"Tracy"_s;
+        QTest::newRow("en") << u"en-US"_s << u"English eSpeak"_s
+                            << QList<platform::TtsVoice>{{u"eSpeak"_s, u"en"_s}} << u"eSpeak"_s;
+        QTest::newRow("network dropped") << u"en-US"_s << u"English Aria"_s
+                                         << QList<platform::TtsVoice>{{u"Aria-network"_s, u"en-US"_s}} << u"Aria-network"_s;
+        QTest::newRow("other language") << u"de-DE"_s << u"German Zira"_s << QList<platform::TtsVoice>{zira} << QString();
+    }
+    void theVoiceOfTheSpeechLanguageIsChosen()
+    {
+        QFETCH(QString, languageId);
+        QFETCH(QString, languageName);
+        QFETCH(QList<platform::TtsVoice>, voices);
+        QFETCH(QString, chosen);
+        m_speech->synthesisLangId = languageId;
+        m_speech->synthesisLangName = languageName;
+        m_speech->voices = voices;
+        m_speech->_setTTSVoice();
+        QCOMPARE(m_engine->voicesSet.isEmpty() ? QString() : m_engine->voicesSet.first().name, chosen);
+    }
+
+private:
+    void reach(TtsState state)
+    {
+        switch (state) {
+        case TtsState::playing:
+            m_engine->onStart();
+            break;
+        case TtsState::paused:
+            m_engine->onPause();
+            break;
+        case TtsState::continued:
+            m_engine->onContinue();
+            break;
+        case TtsState::stopped:
+            break;
+        }
+        QCOMPARE(m_speech->ttsState(), state);
+    }
+
+    QString logText() const { return test::todaysLogText(m_folder->path()); }
+
+    test::RegistryScope m_registry;
+    std::optional<QTemporaryDir> m_folder;
+    std::shared_ptr<test::FakeTextToSpeech> m_engine;
+    QString m_text;
+    std::optional<SpeechController> m_speech;
+};
+
+QTEST_MAIN(TestSpeech)
+#include "test_speech.moc"

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "scrivio/platform/text_to_speech.h"
+
+#include <QStringList>
+
+namespace scrivio::test {
+
+// A speech engine the test drives: it records requests, answers as told, and lets the test
+// fire the engine's events.
+class FakeTextToSpeech : public platform::TextToSpeech {
+public:
+    QList<platform::TtsVoice> voiceList;
+    int pauseAnswer = 1;
+    int stopAnswer = 1;
+
+    QStringList requests; // "volume 1", "rate 0.5", "pitch 1", "speak <text>", "pause", "stop", ...
+    QList<platform::TtsVoice> voicesSet;
+
+    Handler onStart, onCompletion, onCancel, onPause, onContinue;
+    ErrorHandler onError;
+    ProgressHandler onProgress;
+
+    void setStartHandler(Handler handler) override { onStart = std::move(handler); }
+    void setCompletionHandler(Handler handler) override { onCompletion = std::move(handler); }
+    void setCancelHandler(Handler handler) override { onCancel = std::move(handler); }
+    void setPauseHandler(Handler handler) override { onPause = std::move(handler); }
+    void setContinueHandler(Handler handler) override { onContinue = std::move(handler); }
+    void setErrorHandler(ErrorHandler handler) override { onError = std::move(handler); }
+    void setProgressHandler(ProgressHandler handler) override { onProgress = std::move(handler); }
+
+    QCoro::Task<QList<platform::TtsVoice>> voices() override { co_return voiceList; }
+    QCoro::Task<bool> setLanguage(QString languageId) override
+    {
+        requests.append(QStringLiteral("language ") + languageId);
+        co_return true;
+    }
+    QCoro::Task<bool> setVoice(platform::TtsVoice voice) override
+    {
+        voicesSet.append(voice);
+        co_return true;
+    }
+    QCoro::Task<bool> setVolume(double volume) override { co_return record(QStringLiteral("volume"), volume); }
+    QCoro::Task<bool> setSpeechRate(double rate) override { co_return record(QStringLiteral("rate"), rate); }
+    QCoro::Task<bool> setPitch(double pitch) override { co_return record(QStringLiteral("pitch"), pitch); }
+    QCoro::Task<bool> speak(QString text) override
+    {
+        requests.append(QStringLiteral("speak ") + text);
+        co_return true;
+    }
+    QCoro::Task<int> pause() override
+    {
+        requests.append(QStringLiteral("pause"));
+        co_return pauseAnswer;
+    }
+    QCoro::Task<int> stop() override
+    {
+        requests.append(QStringLiteral("stop"));
+        co_return stopAnswer;
+    }
+
+private:
+    bool record(const QString &what, double value)
+    {
+        requests.append(what + u' ' + QString::number(value));
+        return true;
+    }
+};
+
+} // namespace scrivio::test
