@@ -1,28 +1,25 @@
-// svg2png SOURCE.svg TARGET.png WIDTH HEIGHT: renders an SVG into a PNG of that size.
+// Renders the SVG sources of the images at build time.
+//   svg2png SOURCE.svg TARGET.png WIDTH HEIGHT
+//   svg2png --gif TARGET.gif WIDTH HEIGHT FRAME_MS FRAME.svg...   (an animated GIF)
+#include "gif_writer.h"
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
 #include <cstdio>
+#include <optional>
 
-int main(int argc, char **argv)
+namespace {
+
+std::optional<QImage> render(const QString &source, int width, int height)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    bool widthOk = false;
-    bool heightOk = false;
-    const int width = args.value(3).toInt(&widthOk);
-    const int height = args.value(4).toInt(&heightOk);
-    if (args.size() != 5 || !widthOk || !heightOk || width <= 0 || height <= 0) {
-        std::fputs("usage: svg2png SOURCE.svg TARGET.png WIDTH HEIGHT\n", stderr);
-        return 2;
-    }
-    QSvgRenderer renderer(args.at(1));
+    QSvgRenderer renderer(source);
     if (!renderer.isValid()) {
-        std::fprintf(stderr, "svg2png: cannot read %s\n", qPrintable(args.at(1)));
-        return 1;
+        std::fprintf(stderr, "svg2png: cannot read %s\n", qPrintable(source));
+        return std::nullopt;
     }
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -30,8 +27,55 @@ int main(int argc, char **argv)
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter);
     painter.end();
-    if (!image.save(args.at(2), "PNG")) {
-        std::fprintf(stderr, "svg2png: cannot write %s\n", qPrintable(args.at(2)));
+    return image;
+}
+
+int usage()
+{
+    std::fputs("usage: svg2png SOURCE.svg TARGET.png WIDTH HEIGHT\n"
+               "       svg2png --gif TARGET.gif WIDTH HEIGHT FRAME_MS FRAME.svg...\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const bool gif = args.value(1) == QLatin1String("--gif");
+    bool widthOk = false;
+    bool heightOk = false;
+    const int width = args.value(3).toInt(&widthOk);
+    const int height = args.value(4).toInt(&heightOk);
+    if (!widthOk || !heightOk || width <= 0 || height <= 0 || (gif ? args.size() < 7 : args.size() != 5))
+        return usage();
+    const QString target = args.at(2);
+
+    if (!gif) {
+        const auto image = render(args.at(1), width, height);
+        if (!image)
+            return 1;
+        if (!image->save(target, "PNG")) {
+            std::fprintf(stderr, "svg2png: cannot write %s\n", qPrintable(target));
+            return 1;
+        }
+        return 0;
+    }
+
+    const int frameMs = args.at(5).toInt();
+    QList<QImage> frames;
+    for (const QString &source : args.mid(6)) {
+        const auto image = render(source, width, height);
+        if (!image)
+            return 1;
+        frames.append(*image);
+    }
+    QFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(animatedGif(frames, frameMs)) < 0) {
+        std::fprintf(stderr, "svg2png: cannot write %s\n", qPrintable(target));
         return 1;
     }
     return 0;
