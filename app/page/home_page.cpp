@@ -1,18 +1,219 @@
 #include "home_page.h"
 
+#include "home_bottom_nav_widget.h"
+#include "l10n/s.h"
+#include "page/speech_controller.h"
+#include "scrivio/platform/asset_bundle.h"
+#include "scrivio/service_registry.h"
+#include "state/ble_result_provider.h"
+#include "state/ble_state_provider.h"
 #include "utils/ble/ble_helper.h"
+#include "utils/logger_utils.h"
+#include "utils/shared_pre_utils.h"
+#include "utils/ui_utils.h"
+#include "widgets/asset_images.h"
+#include "widgets/scanned_text_area.h"
+#include "widgets/tap_row.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMovie>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
 
+namespace {
+
+constexpr int kRowHeight = 46;
+
+QString boolText(bool value)
+{
+    return value ? u"true"_s : u"false"_s;
+}
+
+QToolButton *toolButton(const QString &name, const char *asset, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    button->setIcon(QIcon(assetPixmap(QString::fromLatin1(asset), QSize(24, 24))));
+    return button;
+}
+
+QFrame *band(const QString &name, const QColor &color, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, color);
+    frame->setPalette(palette);
+    return frame;
+}
+
+// A language choice record {"langId", "langName"}; nothing when the text is none.
+std::optional<std::pair<QString, QString>> languageChoice(const QString &json)
+{
+    const QJsonObject record = QJsonDocument::fromJson(json.toUtf8()).object();
+    if (!record.value(u"langId"_s).isString() || !record.value(u"langName"_s).isString())
+        return std::nullopt;
+    return std::pair{record.value(u"langId"_s).toString(), record.value(u"langName"_s).toString()};
+}
+
+QString voicesText(const QList<platform::TtsVoice> &voices)
+{
+    QJsonArray list;
+    for (const platform::TtsVoice &voice : voices)
+        list.append(QJsonObject{{u"name"_s, voice.name}, {u"locale"_s, voice.locale}});
+    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
 HomePage::HomePage(QWidget *parent)
     : Page(parent)
+    , m_speech(new SpeechController([this] { return m_result ? m_result->text() : QString(); }, this))
 {
     setObjectName(u"homePage"_s);
     setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Connection row.
+    auto *connection = band(u"connectionRow"_s, QColor(0xEEEEEE), this);
+    auto *connectionLayout = new QHBoxLayout(connection);
+    connectionLayout->setContentsMargins(16, 6, 8, 6);
+    m_connectionText = new QLabel(connection);
+    m_connectionText->setObjectName(u"connectionText"_s);
+    m_connect = new QPushButton(connection);
+    m_connect->setObjectName(u"connectButton"_s);
+    m_connect->setStyleSheet(u"QPushButton { background: #6750A4; color: white; border: none; border-radius: 16px;"
+                             " padding: 6px 18px; } QPushButton:focus { border: 2px solid #21005D; }"_s);
+    auto *settings = new QToolButton(connection);
+    settings->setObjectName(u"settingsButton"_s);
+    settings->setAutoRaise(true);
+    settings->setIconSize(QSize(40, 40));
+    settings->setIcon(QIcon(assetPixmap(u"assets/images/ic_more_n.png"_s, QSize(40, 40))));
+    connectionLayout->addWidget(m_connectionText);
+    connectionLayout->addSpacing(12);
+    connectionLayout->addWidget(m_connect);
+    connectionLayout->addStretch();
+    connectionLayout->addWidget(settings);
+    layout->addWidget(connection);
+
+    // Scan language and read voice rows.
+    const QPixmap arrow = assetPixmap(u"assets/images/bg_go.png"_s, QSize(16, 16));
+    const auto languageRow = [&](const QString &name, QLabel *&label, QLabel *&value) {
+        auto *row = new TapRow(this);
+        row->setObjectName(name);
+        row->setFixedHeight(kRowHeight);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(16, 0, 12, 0);
+        label = new QLabel(row);
+        value = new QLabel(row);
+        value->setStyleSheet(u"color: #6750A4;"_s);
+        auto *go = new QLabel(row);
+        go->setPixmap(arrow);
+        rowLayout->addWidget(label, 1);
+        rowLayout->addWidget(value);
+        rowLayout->addSpacing(6);
+        rowLayout->addWidget(go);
+        layout->addWidget(row);
+        return row;
+    };
+    auto *scanRow = languageRow(u"scanLanguageRow"_s, m_scanLabel, m_scanName);
+    auto *voiceRow = languageRow(u"readVoiceRow"_s, m_voiceLabel, m_voiceName);
+    m_voiceName->setFixedWidth(220);
+    m_voiceName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // The text area.
+    auto *textBand = band(u"textBand"_s, QColor(0xF3F3F3), this);
+    auto *textLayout = new QVBoxLayout(textBand);
+    textLayout->setContentsMargins(10, 6, 10, 6);
+    m_textArea = new ScannedTextArea(textBand);
+    m_textArea->setObjectName(u"scannedText"_s);
+    m_textArea->setFrameShape(QFrame::NoFrame);
+    m_textArea->setStyleSheet(u"#scannedText { background: #F3F3F3; }"_s);
+    m_textArea->setMinimumHeight(m_textArea->fontMetrics().lineSpacing() * 10);
+    textLayout->addWidget(m_textArea);
+    layout->addWidget(textBand, 1);
+
+    // The tool row.
+    auto *tools = band(u"toolRow"_s, Qt::white, this);
+    auto *toolLayout = new QHBoxLayout(tools);
+    toolLayout->setContentsMargins(8, 4, 8, 4);
+    m_readAloud = toolButton(u"readAloudButton"_s, "assets/images/ic_box_played0_0.png", tools);
+    auto *copy = toolButton(u"copyButton"_s, "assets/images/ic_box_copy_n.png", tools);
+    auto *speed = toolButton(u"speedButton"_s, "assets/images/audio-set.png", tools);
+    auto *clear = toolButton(u"clearButton"_s, "assets/images/ic_box_delete_n.png", tools);
+    toolLayout->addWidget(m_readAloud);
+    toolLayout->addWidget(copy);
+    toolLayout->addWidget(speed);
+    toolLayout->addStretch();
+    toolLayout->addWidget(clear);
+    layout->addWidget(tools);
+
+    // The speaking animation, from the GIF asset.
+    m_speaking = new QMovie(this);
+    if (const auto assets = ServiceRegistry::instance().get<platform::AssetBundle>()) {
+        if (const auto gif = assets->load(u"assets/images/ic_box_played0_0.gif"_s)) {
+            auto *device = new QBuffer(this);
+            device->setData(*gif);
+            m_speaking->setDevice(device);
+        }
+    }
+    connect(m_speaking, &QMovie::frameChanged, this, [this] {
+        QPixmap frame = m_speaking->currentPixmap();
+        frame.setDevicePixelRatio(qreal(frame.width()) / 24);
+        m_readAloud->setIcon(QIcon(frame));
+    });
+
+    connect(m_connect, &QPushButton::clicked, this, &HomePage::_connectDevice);
+    connect(settings, &QToolButton::clicked, this, [this] {
+        if (m_speech->isSpeaking())
+            m_speech->_stopAudio();
+        LoggerUtils::d(u"open settings"_s);
+    });
+    connect(scanRow, &TapRow::tapped, this, [this] {
+        if (m_speech->isSpeaking())
+            m_speech->_stopAudio();
+        LoggerUtils::d(u"open scan language"_s);
+    });
+    connect(voiceRow, &TapRow::tapped, this, [this] {
+        if (m_speech->isSpeaking())
+            m_speech->_stopAudio();
+        if (m_speech->synthesisLangName == u"N/A"_s) {
+            LoggerUtils::d(u"open synthesis language not support"_s);
+            return;
+        }
+        LoggerUtils::d(u"open synthesis language: "_s + voicesText(m_speech->voices));
+    });
+    connect(m_readAloud, &QToolButton::clicked, m_speech, &SpeechController::_clickPlayAudio);
+    connect(copy, &QToolButton::clicked, this, &HomePage::_copyContent);
+    connect(speed, &QToolButton::clicked, this, &HomePage::_showSliderDialog);
+    connect(clear, &QToolButton::clicked, this, &HomePage::_clear);
+    connect(m_speech, &SpeechController::changed, this, &HomePage::build);
+    retranslate();
 }
 
 HomePage::~HomePage()
@@ -22,6 +223,29 @@ HomePage::~HomePage()
 
 void HomePage::initState()
 {
+    m_state = provider<BLEStateProvider>();
+    m_result = provider<BLEResultProvider>();
+    if (m_result) {
+        m_result->bindTextArea(m_textArea);
+        m_exportBar = new HomeBottomNavWidget(m_result, this);
+        layout()->addWidget(m_exportBar);
+        connect(m_result, &BLEResultProvider::changed, this, &HomePage::buildTextArea);
+        // Edits by the user; text from the pen arrives through the provider instead.
+        connect(m_textArea, &QPlainTextEdit::textChanged, this, [this] {
+            if (!m_result->appending())
+                _handleTextChanged(m_result->text());
+        });
+    }
+    if (m_state)
+        connect(m_state, &BLEStateProvider::changed, this, &HomePage::buildConnectionRow);
+
+    m_speech->_initTTS();
+    _initLanguage();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            LoggerUtils::d(u"App is in foreground"_s);
+    });
+    build();
     // Queued behind the screen's first paint.
     QTimer::singleShot(0, this, &HomePage::afterFirstFrame);
 }
@@ -29,7 +253,211 @@ void HomePage::initState()
 void HomePage::afterFirstFrame()
 {
     BLEHelper::INSTANCE.init(this);
+    _reloadImg();
+    _checkBluePermission();
+}
+
+void HomePage::_reloadImg()
+{
+    for (int frame = 0; frame < 25; ++frame)
+        assetPixmap(u"assets/images/ic_ble_loading_%1.png"_s.arg(frame), QSize());
+}
+
+QCoro::Task<> HomePage::_checkBluePermission()
+{
     BLEHelper::INSTANCE.checkBLE();
+    co_return;
+}
+
+QCoro::Task<> HomePage::_initLanguage()
+{
+    QPointer<HomePage> self(this);
+    QString scanId = u"en-US"_s;
+    QString scanName = u"English(US)"_s;
+    const auto storedScan = SharedPreUtils::getScanLanguage();
+    if (!storedScan)
+        co_return;
+    if (!storedScan->isEmpty()) {
+        // A record that cannot be read leaves the default: the rest of the screen still works.
+        if (const auto choice = languageChoice(*storedScan))
+            std::tie(scanId, scanName) = *choice;
+        else
+            LoggerUtils::d(u"init scan language failed: "_s + *storedScan);
+    }
+    LoggerUtils::d(u"init scan language: "_s + scanName + u", "_s + scanId);
+
+    QString synthesisId = u"en-US"_s;
+    QString synthesisName = u"English(US)"_s;
+    QList<platform::TtsVoice> voices;
+    if (const auto engine = ServiceRegistry::instance().get<platform::TextToSpeech>())
+        voices = co_await engine->voices();
+    if (!self)
+        co_return;
+    LoggerUtils::d(u"get support synthesis languages: "_s + voicesText(voices));
+    if (voices.isEmpty()) {
+        synthesisName = u"N/A"_s;
+    } else {
+        std::stable_sort(voices.begin(), voices.end(),
+                         [](const auto &a, const auto &b) { return a.locale < b.locale; });
+        const auto storedSynthesis = SharedPreUtils::getSynthesisLanguage();
+        if (storedSynthesis && !storedSynthesis->isEmpty()) {
+            if (const auto choice = languageChoice(*storedSynthesis))
+                std::tie(synthesisId, synthesisName) = *choice;
+        }
+        const bool supported = std::any_of(voices.begin(), voices.end(),
+                                           [&](const auto &voice) { return voice.locale == synthesisId; });
+        if (!supported) {
+            LoggerUtils::d(u"synthesis language is not support:"_s + synthesisId);
+            synthesisId = voices.first().locale;
+            const QString voiceName = QString(voices.first().name).remove(u" Desktop"_s);
+            for (const QJsonValue &entry : UIUtils::getConfigLanguages().value_or(QJsonArray())) {
+                const QJsonObject language = entry.toObject();
+                if (language.value(u"langId"_s).toString() == synthesisId) {
+                    synthesisName = language.value(u"subname_en"_s).toString() + u' ' + voiceName;
+                    SharedPreUtils::setSynthesisLanguage(QString::fromUtf8(
+                        QJsonDocument(QJsonObject{{u"langId"_s, synthesisId}, {u"langName"_s, synthesisName}})
+                            .toJson(QJsonDocument::Compact)));
+                    break;
+                }
+            }
+            LoggerUtils::d(u"synthesis language get default support:"_s + synthesisId + u", "_s + synthesisName);
+        }
+    }
+    LoggerUtils::d(u"init synthesis language: "_s + synthesisId + u", "_s + synthesisName);
+
+    scanLangId = scanId;
+    scanLangName = scanName;
+    m_speech->synthesisLangId = synthesisId;
+    m_speech->synthesisLangName = synthesisName;
+    m_speech->voices = voices;
+    if (m_speech->engine())
+        m_speech->engine()->setLanguage(synthesisId);
+    m_speech->_setTTSVoice();
+    build();
+}
+
+void HomePage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    Page::changeEvent(event);
+}
+
+void HomePage::retranslate()
+{
+    const S &texts = S::current();
+    m_connect->setText(texts.text_connect());
+    m_scanLabel->setText(texts.text_scan_language());
+    m_voiceLabel->setText(texts.text_read_voice());
+    m_textArea->setPlaceholderText(texts.hintText());
+    buildConnectionRow();
+}
+
+void HomePage::build()
+{
+    buildConnectionRow();
+    m_scanName->setText(scanLangName);
+    m_voiceName->setText(m_voiceName->fontMetrics().elidedText(m_speech->synthesisLangName, Qt::ElideRight,
+                                                               m_voiceName->width()));
+    m_voiceName->setToolTip(m_speech->synthesisLangName);
+    if (m_speech->isSpeaking()) {
+        if (m_speaking->state() != QMovie::Running)
+            m_speaking->start();
+    } else {
+        m_speaking->stop();
+        m_readAloud->setIcon(QIcon(assetPixmap(u"assets/images/ic_box_played0_0.png"_s, QSize(24, 24))));
+    }
+}
+
+void HomePage::buildConnectionRow()
+{
+    const bool connected = m_state && m_state->state() == BLEStateProvider::Connected;
+    m_connectionText->setText(connected ? S::current().text_connected() : S::current().text_disconnect());
+    m_connect->setVisible(!connected);
+    if (connected)
+        BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLangId);
+}
+
+void HomePage::buildTextArea()
+{
+    const QString text = m_result->text();
+    LoggerUtils::d(u"update text:"_s + text + u", "_s + boolText(m_speech->ttsState() == TtsState::stopped) + u", "_s
+                   + m_lastText);
+    m_speech->textChanged = m_lastText != text;
+    m_lastText = text;
+}
+
+void HomePage::_handleTextChanged(const QString &text)
+{
+    const TtsState state = m_speech->ttsState();
+    LoggerUtils::d(u"handle text change "_s + text + u", "_s + boolText(state == TtsState::paused) + u", "_s
+                   + boolText(state == TtsState::stopped));
+    if (text.isEmpty() ? state != TtsState::stopped : state == TtsState::paused)
+        m_speech->_stopAudio();
+}
+
+void HomePage::_copyContent()
+{
+    const QString text = m_result ? m_result->text() : QString();
+    LoggerUtils::d(u"Image was tapped!\uFF1A"_s + text);
+    if (text.isEmpty()) {
+        UIUtils::showToast(S::current().hint_copy_empty());
+        return;
+    }
+    QGuiApplication::clipboard()->setText(text);
+    UIUtils::showToast(S::current().hint_copy_success());
+}
+
+void HomePage::_clear()
+{
+    if (!m_result || m_result->text().isEmpty()) {
+        UIUtils::showToast(S::current().hint_copy_empty());
+        return;
+    }
+    const QSignalBlocker userEditsOnly(m_textArea);
+    m_result->textModel()->clear();
+    _handleTextChanged(QString());
+    buildTextArea();
+    UIUtils::showToast(S::current().hint_clear_success());
+}
+
+void HomePage::_connectDevice()
+{
+    if (!BLEHelper::INSTANCE.isOpenBLE()) {
+        UIUtils::showToast(S::current().text_ble_turn_off());
+        return;
+    }
+    LoggerUtils::d(u"click connect device"_s);
+    BLEHelper::INSTANCE.resetScan();
+}
+
+void HomePage::_showSliderDialog()
+{
+    auto *dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(S::current().text_speech_speed());
+    auto *layout = new QVBoxLayout(dialog);
+    auto *title = new QLabel(S::current().text_speech_speed(), dialog);
+    auto *slider = new QSlider(Qt::Horizontal, dialog);
+    slider->setObjectName(u"speedSlider"_s);
+    slider->setRange(0, 10);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setValue(qRound(m_speech->playSpeed() * 10));
+    slider->setMinimumWidth(280);
+    connect(slider, &QSlider::valueChanged, dialog,
+            [](int value) { LoggerUtils::d(u"changed: "_s + QString::number(value / 10.0)); });
+    auto *buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(S::current().text_cancel(), QDialogButtonBox::RejectRole);
+    buttons->addButton(S::current().text_confirm(), QDialogButtonBox::AcceptRole);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(dialog, &QDialog::accepted, this, [this, slider] { m_speech->_setTTSSpeed(slider->value() / 10.0); });
+    layout->addWidget(title);
+    layout->addWidget(slider);
+    layout->addWidget(buttons);
+    slider->setFocus();
+    dialog->open();
 }
 
 } // namespace scrivio

@@ -2,10 +2,24 @@
 
 #include "navigation/page.h"
 
+#include <QCoro/QCoroTask>
+
+class QLabel;
+class QMovie;
+class QPushButton;
+class QToolButton;
+
 namespace scrivio {
 
-// The screen people use all day; the launch screen hands over to it. It owns the pen link
-// from its first frame until it goes away.
+class BLEResultProvider;
+class BLEStateProvider;
+class HomeBottomNavWidget;
+class ScannedTextArea;
+class SpeechController;
+
+// The screen people use all day: the pen's connection, the scan and speech languages, the
+// scanned text, the tools to read it aloud, copy and clear it, and the export bar. It owns
+// the pen link from its first frame until it goes away.
 class HomePage : public Page {
     Q_OBJECT
 public:
@@ -14,8 +28,44 @@ public:
 
     void initState() override;
 
+    QString scanLangName;
+    QString scanLangId = QStringLiteral("en-US");
+    SpeechController *speech() const { return m_speech; }
+
+    QCoro::Task<> _initLanguage();
+    void _handleTextChanged(const QString &text);
+    void _copyContent();
+    void _clear();
+    void _connectDevice();
+    void _showSliderDialog();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void afterFirstFrame();
+    QCoro::Task<> _checkBluePermission();
+    void _reloadImg();
+    void build();
+    void buildConnectionRow();
+    void buildTextArea();
+    void retranslate();
+
+    BLEStateProvider *m_state = nullptr;
+    BLEResultProvider *m_result = nullptr;
+    SpeechController *m_speech;
+    QString m_lastText;
+
+    QLabel *m_connectionText;
+    QPushButton *m_connect;
+    QLabel *m_scanLabel;
+    QLabel *m_scanName;
+    QLabel *m_voiceLabel;
+    QLabel *m_voiceName;
+    ScannedTextArea *m_textArea;
+    QToolButton *m_readAloud;
+    QMovie *m_speaking;
+    HomeBottomNavWidget *m_exportBar = nullptr;
 };
 
 } // namespace scrivio

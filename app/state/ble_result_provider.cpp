@@ -23,8 +23,11 @@ QString BLEResultProvider::text() const
 
 void BLEResultProvider::updateState(const QString &text)
 {
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
+        m_appending = true;
         scanned_text::append(m_document, text);
+        m_appending = false;
+    }
     emit changed();
 }
 

@@ -24,6 +24,9 @@ public:
     // does not grow with the text already there; any selection in the text area is dropped.
     void updateState(const QString &text);
 
+    // True while updateState changes the model: a text area tells the pen's text from edits.
+    bool appending() const { return m_appending; }
+
     // Shows the model in a text area and keeps the area in step with appends.
     void bindTextArea(QPlainTextEdit *textArea);
 
@@ -33,6 +36,7 @@ signals:
 
 private:
     QTextDocument *m_document;
+    bool m_appending = false;
 };
 
 } // namespace scrivio

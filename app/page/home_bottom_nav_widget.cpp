@@ -1,0 +1,123 @@
+#include "home_bottom_nav_widget.h"
+
+#include "l10n/s.h"
+#include "state/ble_result_provider.h"
+#include "utils/file_utils.h"
+#include "utils/logger_utils.h"
+#include "utils/shared_pre_utils.h"
+#include "utils/ui_utils.h"
+#include "widgets/asset_images.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+const char *const kIcons[] = {"assets/images/ic_list_txt_n.png", "assets/images/ic_list_word_n.png",
+                              "assets/images/ic_list_pdf_n.png"};
+
+// The recognition language the PDF is set for: the stored scan language, "en-US" when none
+// is stored; nothing when the stored record cannot be read.
+std::optional<QString> pdfLanguageId()
+{
+    const auto stored = SharedPreUtils::getScanLanguage();
+    if (!stored)
+        return std::nullopt;
+    if (stored->isEmpty())
+        return u"en-US"_s;
+    const QJsonValue id = QJsonDocument::fromJson(stored->toUtf8()).object().value(u"langId"_s);
+    if (!id.isString()) {
+        LoggerUtils::d(u"read scan language failed: "_s + *stored);
+        return std::nullopt;
+    }
+    return id.toString();
+}
+
+} // namespace
+
+HomeBottomNavWidget::HomeBottomNavWidget(BLEResultProvider *text, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+{
+    setObjectName(u"exportBar"_s);
+    setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    for (int index = 0; index < 3; ++index) {
+        auto *entry = new QToolButton(this);
+        entry->setObjectName(u"exportEntry%1"_s.arg(index));
+        entry->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        entry->setIcon(QIcon(assetPixmap(QString::fromLatin1(kIcons[index]), QSize(24, 24))));
+        entry->setIconSize(QSize(24, 24));
+        entry->setAutoRaise(true);
+        entry->setCheckable(true);
+        entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        connect(entry, &QToolButton::clicked, this, [this, index] {
+            showSelection(); // a tap alone does not move the highlight
+            _onTabTapped(index);
+        });
+        layout->addWidget(entry);
+        m_entries.append(entry);
+    }
+    retranslate();
+    showSelection();
+}
+
+void HomeBottomNavWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void HomeBottomNavWidget::retranslate()
+{
+    const S &texts = S::current();
+    m_entries[0]->setText(texts.text_txt());
+    m_entries[1]->setText(texts.text_word());
+    m_entries[2]->setText(texts.text_pdf());
+}
+
+void HomeBottomNavWidget::showSelection()
+{
+    for (int index = 0; index < m_entries.size(); ++index)
+        m_entries[index]->setChecked(index == m_selectedIndex);
+}
+
+QCoro::Task<> HomeBottomNavWidget::_onTabTapped(int index)
+{
+    const QString content = m_text->text();
+    if (content.isEmpty()) {
+        UIUtils::showToast(S::current().hint_copy_empty());
+        co_return;
+    }
+    m_selectedIndex = index;
+    showSelection();
+
+    QString path;
+    if (index == 0) {
+        path = FileUtils::textToTXT(content);
+    } else if (index == 1) {
+        path = FileUtils::textToRTF(content);
+    } else if (const auto languageId = pdfLanguageId()) {
+        path = FileUtils::textToPDF(*languageId, content);
+    }
+    if (path.isEmpty()) {
+        UIUtils::showToast(S::current().hint_write_failed());
+        co_return;
+    }
+    LoggerUtils::d(u"isAndroid:false, isIOS:false, isMacOS:false, isWindows:true"_s);
+    const bool opened = co_await FileUtils::openFile(path);
+    if (!opened)
+        UIUtils::showToast(S::current().hint_write_success(QDir::toNativeSeparators(path)));
+}
+
+} // namespace scrivio

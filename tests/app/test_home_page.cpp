@@ -1,0 +1,221 @@
+#include "fake_ble_central.h"
+#include "fake_text_to_speech.h"
+#include "fakes.h"
+#include "log_reader.h"
+#include "my_app.h"
+#include "navigation/navigator.h"
+#include "page/home_bottom_nav_widget.h"
+#include "page/home_page.h"
+#include "page/speech_controller.h"
+#include "registry_scope.h"
+#include "scrivio/file_asset_bundle.h"
+#include "services/qt_preference_store.h"
+#include "state/ble_result_provider.h"
+#include "state/ble_state_provider.h"
+#include "utils/ble/ble_helper.h"
+#include "utils/shared_pre_utils.h"
+#include "widgets/scanned_text_area.h"
+#include "widgets/toast_overlay.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace scrivio;
+
+class TestHomePage : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.emplace().isValid());
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
+        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
+            QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
+        m_launcher = m_registry.add<platform::UrlLauncher>(std::make_shared<test::FakeUrlLauncher>());
+        m_central = m_registry.add<platform::BleCentral>(std::make_shared<test::FakeBleCentral>());
+        m_tts = m_registry.add<platform::TextToSpeech>(std::make_shared<test::FakeTextToSpeech>());
+        m_tts->voiceList = {{u"Anna"_s, u"de-DE"_s}, {u"Zira Desktop"_s, u"en-US"_s}};
+    }
+    void cleanup() { m_app.reset(); }
+
+    void theConnectionRowFollowsThePen()
+    {
+        openHome();
+        QVERIFY(findChild<QPushButton>(u"connectButton"_s)->isVisible());
+        QCOMPARE(findChild<QLabel>(u"connectionText"_s)->text(), u"Not connected"_s);
+
+        m_central->advertise(u"pen"_s, u"Scrivio"_s);
+        m_central->reportConnection(u"pen"_s, true);
+        QTRY_COMPARE(m_app->bleStateProvider()->state(), 2);
+        QVERIFY(!findChild<QPushButton>(u"connectButton"_s)->isVisible());
+        QCOMPARE(findChild<QLabel>(u"connectionText"_s)->text(), u"Connected"_s);
+        // The scan language goes to the pen when connected, and again on every rebuild.
+        QTRY_VERIFY(!m_central->writes.isEmpty());
+        QCOMPARE(m_central->writes.last().value, QByteArray("langId:en-US"));
+        const auto writes = m_central->writes.size();
+        m_tts->onStart();
+        QTRY_VERIFY(m_central->writes.size() > writes);
+    }
+
+    void languagesOnAFirstStart()
+    {
+        openHome();
+        QCOMPARE(home()->scanLangName, u"English(US)"_s);
+        QCOMPARE(home()->speech()->synthesisLangId, u"en-US"_s);
+        // The stored (default) name stays: the voices offer en-US.
+        QCOMPARE(home()->speech()->synthesisLangName, u"English(US)"_s);
+        QCOMPARE(home()->speech()->voices.first().locale, u"de-DE"_s); // sorted by locale
+    }
+
+    void aSpeechLanguageWithoutVoiceFallsBackToTheFirstVoice()
+    {
+        SharedPreUtils::setSynthesisLanguage(u"{\"langId\":\"ja-JP\",\"langName\":\"Japanese Haruka\"}"_s);
+        SharedPreUtils::setScanLanguage(u"{\"langId\":\"ko-KR\",\"langName\":\"Korean\"}"_s);
+        openHome();
+        QCOMPARE(home()->scanLangId, u"ko-KR"_s);
+        QCOMPARE(home()->speech()->synthesisLangId, u"de-DE"_s);
+        QCOMPARE(home()->speech()->synthesisLangName, u"German Anna"_s);
+        QCOMPARE(SharedPreUtils::getSynthesisLanguage(), u"{\"langId\":\"de-DE\",\"langName\":\"German Anna\"}"_s);
+    }
+
+    void withoutVoicesReadAloudOnlyLogs()
+    {
+        m_tts->voiceList.clear();
+        openHome();
+        QCOMPARE(home()->speech()->synthesisLangName, u"N/A"_s);
+        m_app->bleResultProvider()->updateState(u"Text"_s);
+        findChild<QToolButton>(u"readAloudButton"_s)->click();
+        QVERIFY(!m_tts->requests.contains(u"speak Text"_s));
+    }
+
+    void copyAndClear()
+    {
+        openHome();
+        findChild<QToolButton>(u"copyButton"_s)->click();
+        QCOMPARE(toast(), u"Cannot be empty!"_s);
+        findChild<QToolButton>(u"clearButton"_s)->click();
+        QCOMPARE(toast(), u"Cannot be empty!"_s);
+
+        m_app->bleResultProvider()->updateState(u"Scanned text "_s);
+        findChild<QToolButton>(u"copyButton"_s)->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"Scanned text "_s);
+        QCOMPARE(toast(), u"Copy Successfully!"_s);
+
+        m_tts->onStart();
+        findChild<QToolButton>(u"clearButton"_s)->click();
+        QCOMPARE(m_app->bleResultProvider()->text(), QString());
+        QCOMPARE(toast(), u"Successfully cleared!"_s);
+        QVERIFY(m_tts->requests.contains(u"stop"_s));
+    }
+
+    void editsStopPausedSpeechOnly_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("emptied");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("typing while playing") << false << false << false;
+        QTest::newRow("typing while paused") << true << false << true;
+        QTest::newRow("emptied while playing") << false << true << true;
+    }
+    void editsStopPausedSpeechOnly()
+    {
+        QFETCH(bool, paused);
+        QFETCH(bool, emptied);
+        QFETCH(bool, stops);
+        openHome();
+        m_app->bleResultProvider()->updateState(u"x"_s);
+        m_tts->onStart();
+        if (paused)
+            m_tts->onPause();
+        m_tts->requests.clear();
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        area->moveCursor(QTextCursor::End);
+        QTest::keyClick(area, emptied ? Qt::Key_Backspace : Qt::Key_A);
+        QCOMPARE(m_tts->requests.contains(u"stop"_s), stops);
+        // Text from the pen is no edit.
+        m_tts->requests.clear();
+        m_app->bleResultProvider()->updateState(u"more"_s);
+        QVERIFY(!m_tts->requests.contains(u"stop"_s));
+    }
+
+    void theExportBarWritesAndOpens_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("txt") << 0 << u".txt"_s;
+        QTest::newRow("word") << 1 << u".rtf"_s;
+        QTest::newRow("pdf") << 2 << u".pdf"_s;
+    }
+    void theExportBarWritesAndOpens()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, suffix);
+        openHome();
+        auto *bar = findChild<HomeBottomNavWidget>(u"exportBar"_s);
+        QCoro::waitFor(bar->_onTabTapped(index));
+        QCOMPARE(toast(), u"Cannot be empty!"_s);
+        QCOMPARE(bar->selectedIndex(), 0);
+
+        m_app->bleResultProvider()->updateState(u"Export me."_s);
+        m_app->overlay()->showToast(QString());
+        QCoro::waitFor(bar->_onTabTapped(index));
+        QCOMPARE(bar->selectedIndex(), index);
+        QCOMPARE(m_launcher->launched.size(), 1);
+        QVERIFY(m_launcher->launched.first().toLocalFile().endsWith(suffix));
+        QCOMPARE(toast(), QString()); // opened: nothing to tell
+
+        m_launcher->answer = false;
+        QCoro::waitFor(bar->_onTabTapped(index));
+        QVERIFY(toast().startsWith(u"Download successful to "_s));
+        QVERIFY(toast().endsWith(suffix));
+    }
+
+    void aBrokenScanLanguageFailsThePdfWithAToast()
+    {
+        SharedPreUtils::setScanLanguage(u"not a record"_s);
+        openHome();
+        m_app->bleResultProvider()->updateState(u"Export me."_s);
+        QCoro::waitFor(findChild<HomeBottomNavWidget>(u"exportBar"_s)->_onTabTapped(2));
+        QCOMPARE(toast(), u"Write failed, please try again later!"_s);
+        QVERIFY(m_launcher->launched.isEmpty());
+    }
+
+private:
+    void openHome()
+    {
+        m_app.emplace(AppOptions{1ms});
+        m_app->resize(900, 600);
+        m_app->show();
+        QTRY_VERIFY(qobject_cast<HomePage *>(m_app->navigator()->top()));
+        QTRY_VERIFY(BLEHelper::INSTANCE.isOpenBLE());
+        QTRY_VERIFY(!home()->speech()->synthesisLangName.isEmpty());
+    }
+    HomePage *home() const { return qobject_cast<HomePage *>(m_app->navigator()->top()); }
+    template<class T>
+    T *findChild(const QString &name) const
+    {
+        T *child = m_app->findChild<T *>(name);
+        Q_ASSERT(child);
+        return child;
+    }
+    QString toast() const { return m_app->overlay()->toast() ? m_app->overlay()->toast()->text() : QString(); }
+
+    test::RegistryScope m_registry;
+    std::optional<QTemporaryDir> m_folder;
+    std::shared_ptr<test::FakeUrlLauncher> m_launcher;
+    std::shared_ptr<test::FakeBleCentral> m_central;
+    std::shared_ptr<test::FakeTextToSpeech> m_tts;
+    std::optional<MyApp> m_app;
+};
+
+QTEST_MAIN(TestHomePage)
+#include "test_home_page.moc"
