@@ -1,9 +1,14 @@
 #include "native_plugins.h"
 
+#include "ble_plugin.h"
+#include "permission_plugin.h"
 #include "url_launcher_plugin.h"
 
 void RegisterNativePlugins(ScrivioEngineRef engine)
 {
+    PermissionHandlerWindowsRegisterWithRegistrar(
+        ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_PERMISSION_PLUGIN_NAME));
+    BluetoothLeWindowsRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_BLE_PLUGIN_NAME));
     UrlLauncherWindowsRegisterWithRegistrar(
         ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_URL_LAUNCHER_PLUGIN_NAME));
 }

@@ -1,5 +1,6 @@
 // scrivio-sim SCENARIO [ARGUMENTS...]: Scrivio with a simulated pen in place of the
 // Bluetooth stack, playing the scenario file. For demos without a pen and end-to-end tests.
+#include "permission_plugin.h"
 #include "run_host.h"
 #include "simulated_pen_plugin.h"
 #include "url_launcher_plugin.h"
@@ -10,6 +11,8 @@ namespace {
 
 void registerSimulatedPlugins(ScrivioEngineRef engine)
 {
+    PermissionHandlerWindowsRegisterWithRegistrar(
+        ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_PERMISSION_PLUGIN_NAME));
     SimulatedPenRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_SIMULATED_PEN_PLUGIN_NAME));
     UrlLauncherWindowsRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_URL_LAUNCHER_PLUGIN_NAME));
 }

@@ -47,6 +47,39 @@ private slots:
     }
     void cleanup() { m_app.reset(); }
 
+    void permissionsComeBeforeTheBluetoothCheck_data()
+    {
+        using platform::PermissionStatus;
+        QTest::addColumn<PermissionStatus>("current");
+        QTest::addColumn<QList<PermissionStatus>>("answers");
+        QTest::addColumn<bool>("checks");
+        QTest::newRow("granted") << PermissionStatus::Granted << QList<PermissionStatus>{} << true;
+        QTest::newRow("granted on request") << PermissionStatus::Denied
+                                            << QList{PermissionStatus::Granted, PermissionStatus::Granted} << true;
+        QTest::newRow("denied") << PermissionStatus::Denied
+                                << QList{PermissionStatus::Granted, PermissionStatus::Denied} << false;
+        QTest::newRow("refused for good") << PermissionStatus::Denied
+                                          << QList{PermissionStatus::PermanentlyDenied, PermissionStatus::Granted} << true;
+    }
+    void permissionsComeBeforeTheBluetoothCheck()
+    {
+        QFETCH(platform::PermissionStatus, current);
+        QFETCH(QList<platform::PermissionStatus>, answers);
+        QFETCH(bool, checks);
+        auto permissions = m_registry.add<platform::Permissions>(std::make_shared<test::FakePermissions>());
+        permissions->current = current;
+        permissions->requestAnswers = answers;
+        openHome();
+        QCOMPARE(permissions->requests, answers.isEmpty() ? 0 : 1);
+        if (checks) {
+            QTRY_VERIFY(m_central->scansStarted.size() == 1);
+        } else {
+            QTRY_COMPARE(toast(), u"Please enable Bluetooth and location permissions"_s);
+            QTest::qWait(20);
+            QVERIFY(m_central->scansStarted.isEmpty());
+        }
+    }
+
     void theConnectionRowFollowsThePen()
     {
         openHome();

@@ -3,6 +3,7 @@
 #include "scrivio/platform/app_info.h"
 #include "scrivio/platform/asset_bundle.h"
 #include "scrivio/platform/documents_folder.h"
+#include "scrivio/platform/permissions.h"
 #include "scrivio/platform/url_launcher.h"
 
 #include <QHash>
@@ -45,6 +46,21 @@ public:
     }
 
     QHash<QString, QByteArray> assets;
+};
+
+// Permissions as the test sets them; a request answers with the statuses in requestAnswers.
+class FakePermissions : public platform::Permissions {
+public:
+    platform::PermissionStatus current = platform::PermissionStatus::Granted;
+    QList<platform::PermissionStatus> requestAnswers;
+    int requests = 0;
+
+    QCoro::Task<platform::PermissionStatus> status(platform::Permission) override { co_return current; }
+    QCoro::Task<QList<platform::PermissionStatus>> request(QList<platform::Permission>) override
+    {
+        ++requests;
+        co_return requestAnswers;
+    }
 };
 
 } // namespace scrivio::test

@@ -1,0 +1,20 @@
+#ifndef SCRIVIO_BLE_PLUGIN_H
+#define SCRIVIO_BLE_PLUGIN_H
+
+#include "scrivio_plugin.h"
+
+#define SCRIVIO_BLE_PLUGIN_NAME "BluetoothLeWindows"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Registers the Bluetooth LE central service: scanning for, connecting to and talking with
+ * peripherals through the system's Bluetooth stack. */
+SCRIVIO_PLUGIN_API void BluetoothLeWindowsRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SCRIVIO_BLE_PLUGIN_H */

@@ -1,0 +1,19 @@
+#ifndef SCRIVIO_PERMISSION_PLUGIN_H
+#define SCRIVIO_PERMISSION_PLUGIN_H
+
+#include "scrivio_plugin.h"
+
+#define SCRIVIO_PERMISSION_PLUGIN_NAME "PermissionHandlerWindows"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Registers the runtime permission service (location and Bluetooth). */
+SCRIVIO_PLUGIN_API void PermissionHandlerWindowsRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SCRIVIO_PERMISSION_PLUGIN_H */
