@@ -1,0 +1,89 @@
+// What the home screen costs the UI thread with 1 MB of scanned text: one keystroke in the
+// text area, and the arrival of one scan from the pen, each with the repaint that follows
+// and the log lines that carry the whole text. Run with >/dev/null.
+#include "fake_ble_central.h"
+#include "fake_text_to_speech.h"
+#include "fakes.h"
+#include "my_app.h"
+#include "navigation/navigator.h"
+#include "page/home_page.h"
+#include "scrivio/file_asset_bundle.h"
+#include "scrivio/service_registry.h"
+#include "state/ble_result_provider.h"
+#include "utils/ble/ble_helper.h"
+#include "utils/log_writer.h"
+#include "widgets/scanned_text_area.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace scrivio;
+
+namespace {
+
+double medianMillis(int runs, const std::function<void()> &action)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        QCoreApplication::processEvents(); // layout and repaint
+        samples.push_back(timer.nsecsElapsed() / 1e6);
+        LogWriter::instance().flush(); // the writer thread's disk work is not the UI thread's
+    }
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir documents;
+    auto &registry = ServiceRegistry::instance();
+    registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(documents.path()));
+    registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_ASSETS_ROOT)));
+    auto central = std::make_shared<test::FakeBleCentral>();
+    registry.add<platform::BleCentral>(central);
+    auto tts = std::make_shared<test::FakeTextToSpeech>();
+    tts->voiceList = {{u"Zira"_s, u"en-US"_s}};
+    registry.add<platform::TextToSpeech>(tts);
+
+    MyApp root(AppOptions{std::chrono::milliseconds(1)});
+    root.resize(1280, 720);
+    root.show();
+    while (!qobject_cast<HomePage *>(root.navigator()->top()) || !BLEHelper::INSTANCE.isOpenBLE())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    central->advertise(u"pen"_s, u"Scrivio"_s);
+    central->reportConnection(u"pen"_s, true);
+
+    const QString scan = u"The quick brown fox jumps over the lazy dog. "_s.repeated(23);
+    BLEResultProvider *text = root.bleResultProvider();
+    while (text->textModel()->characterCount() < 1024 * 1024)
+        text->updateState(scan);
+    QCoreApplication::processEvents();
+    auto *area = root.findChild<ScannedTextArea *>(u"scannedText"_s);
+    area->setFocus();
+    area->moveCursor(QTextCursor::End);
+
+    const double keystroke = medianMillis(30, [&] { QTest::keyClick(area, Qt::Key_A); });
+    const double arrival = medianMillis(30, [&] {
+        central->notify(u"pen"_s, "[START]");
+        central->notify(u"pen"_s, "A scan of some twenty");
+        central->notify(u"pen"_s, "[END]");
+    });
+    std::fprintf(stderr, "with 1 MB of text: keystroke median %.2f ms, scan arrival median %.2f ms\n", keystroke,
+                 arrival);
+    return 0;
+}
