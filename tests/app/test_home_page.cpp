@@ -17,7 +17,10 @@
 #include "widgets/scanned_text_area.h"
 #include "widgets/toast_overlay.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QSlider>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -210,6 +213,34 @@ private slots:
         QCoro::waitFor(bar->_onTabTapped(index));
         QVERIFY(toast().startsWith(u"Download successful to "_s));
         QVERIFY(toast().endsWith(suffix));
+    }
+
+    void theSpeedDialogAppliesOnlyWhenConfirmed()
+    {
+        openHome();
+        m_tts->onStart();
+        m_tts->requests.clear();
+        const auto openDialog = [this] {
+            findChild<QToolButton>(u"speedButton"_s)->click();
+            QDialog *dialog = m_app->findChild<QDialog *>();
+            Q_ASSERT(dialog);
+            return dialog;
+        };
+        QDialog *dialog = openDialog();
+        auto *slider = dialog->findChild<QSlider *>(u"speedSlider"_s);
+        QCOMPARE(slider->value(), 5);
+        slider->setValue(8);
+        dialog->reject();
+        QCOMPARE(home()->speech()->playSpeed(), 0.5);
+        QVERIFY(m_tts->requests.isEmpty());
+        QTRY_VERIFY(!m_app->findChild<QDialog *>());
+
+        dialog = openDialog();
+        dialog->findChild<QSlider *>(u"speedSlider"_s)->setValue(8);
+        dialog->accept();
+        QCOMPARE(home()->speech()->playSpeed(), 0.8);
+        QVERIFY(m_tts->requests.contains(u"stop"_s));
+        QCOMPARE(SharedPreUtils::getPlaySpeed(), 0.8);
     }
 
     void aBrokenScanLanguageFailsThePdfWithAToast()
