@@ -1,6 +1,7 @@
 // What an export costs, from the call to the file on disk: 1 MB of text to TXT and to RTF,
 // and a text that fills 20 PDF pages. Files go to a temporary Documents folder.
 #include "fakes.h"
+#include "median.h"
 #include "scrivio/file_asset_bundle.h"
 #include "scrivio/service_registry.h"
 #include "utils/file_utils.h"
@@ -12,30 +13,22 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace scrivio;
 
 namespace {
 
-double medianMillis(int runs, const std::function<QString()> &exportOnce)
+double exportMillis(int runs, const std::function<QString()> &exportOnce)
 {
-    std::vector<double> samples;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const QString path = exportOnce();
-        samples.push_back(timer.nsecsElapsed() / 1e6);
-        if (path.isEmpty())
-            std::fprintf(stderr, "export failed\n");
-        LogWriter::instance().flush(); // the log line holds the whole text: not part of the export
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return medianMillis(
+        runs,
+        [&] {
+            if (exportOnce().isEmpty())
+                std::fprintf(stderr, "export failed\n");
+        },
+        [] { LogWriter::instance().flush(); }); // the log line holds the whole text: not part of the export
 }
 
 } // namespace
@@ -56,10 +49,10 @@ int main(int argc, char **argv)
                                                           ? qEnvironmentVariableIntValue("SENTENCES")
                                                           : 176);
 
-    std::fprintf(stderr, "TXT, 1 MB:      median %.1f ms\n", medianMillis(9, [&] { return FileUtils::textToTXT(megabyte); }));
-    std::fprintf(stderr, "RTF, 1 MB:      median %.1f ms\n", medianMillis(9, [&] { return FileUtils::textToRTF(megabyte); }));
+    std::fprintf(stderr, "TXT, 1 MB:      median %.1f ms\n", exportMillis(9, [&] { return FileUtils::textToTXT(megabyte); }));
+    std::fprintf(stderr, "RTF, 1 MB:      median %.1f ms\n", exportMillis(9, [&] { return FileUtils::textToRTF(megabyte); }));
     QString pdf;
-    const double pdfMillis = medianMillis(5, [&] { return pdf = FileUtils::textToPDF(u"en-US"_s, twentyPages); });
+    const double pdfMillis = exportMillis(5, [&] { return pdf = FileUtils::textToPDF(u"en-US"_s, twentyPages); });
     QProcess info;
     info.start(u"pdfinfo"_s, {pdf});
     info.waitForFinished();

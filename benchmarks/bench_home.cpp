@@ -4,6 +4,7 @@
 #include "fake_ble_central.h"
 #include "fake_text_to_speech.h"
 #include "fakes.h"
+#include "median.h"
 #include "my_app.h"
 #include "navigation/navigator.h"
 #include "page/home_page.h"
@@ -19,29 +20,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace scrivio;
 
 namespace {
 
-double medianMillis(int runs, const std::function<void()> &action)
+// The action with the layout and repaint it causes; the log writer's disk work, which is not
+// the UI thread's, is left out.
+double uiMillis(const std::function<void()> &action)
 {
-    std::vector<double> samples;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        action();
-        QCoreApplication::processEvents(); // layout and repaint
-        samples.push_back(timer.nsecsElapsed() / 1e6);
-        LogWriter::instance().flush(); // the writer thread's disk work is not the UI thread's
-    }
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return medianMillis(
+        30,
+        [&] {
+            action();
+            QCoreApplication::processEvents();
+        },
+        [] { LogWriter::instance().flush(); });
 }
 
 } // namespace
@@ -77,8 +73,8 @@ int main(int argc, char **argv)
     area->setFocus();
     area->moveCursor(QTextCursor::End);
 
-    const double keystroke = medianMillis(30, [&] { QTest::keyClick(area, Qt::Key_A); });
-    const double arrival = medianMillis(30, [&] {
+    const double keystroke = uiMillis([&] { QTest::keyClick(area, Qt::Key_A); });
+    const double arrival = uiMillis([&] {
         central->notify(u"pen"_s, "[START]");
         central->notify(u"pen"_s, "A scan of some twenty");
         central->notify(u"pen"_s, "[END]");

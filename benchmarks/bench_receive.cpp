@@ -4,6 +4,7 @@
 // Documents folder; run with >/dev/null to leave the console out.
 #include "fake_ble_central.h"
 #include "fakes.h"
+#include "median.h"
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
@@ -16,9 +17,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace scrivio;
@@ -27,11 +26,6 @@ namespace {
 
 const QString kPen = u"AA:BB:CC:DD:EE:01"_s;
 
-double medianMicros(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 } // namespace
 
@@ -61,15 +55,10 @@ int main(int argc, char **argv)
 
     const QByteArray chunk(20, 'a');
     const auto receiveFrame = [&] {
-        QElapsedTimer timer;
-        timer.start();
         central->notify(kPen, "[START]");
         for (int i = 0; i < 50; ++i)
             central->notify(kPen, chunk);
         central->notify(kPen, "[END]");
-        const double micros = timer.nsecsElapsed() / 1000.0;
-        QCoreApplication::processEvents(); // let the text area catch up, as between two scans
-        return micros;
     };
 
     constexpr int kFrames = 60;
@@ -80,11 +69,10 @@ int main(int argc, char **argv)
         while (result->textModel()->characterCount() < preloadBytes)
             result->updateState(scan);
         QCoreApplication::processEvents();
-        std::vector<double> samples;
-        for (int i = 0; i < kFrames; ++i)
-            samples.push_back(receiveFrame());
+        // Between two scans the text area catches up, as it does between two real ones.
+        const double millis = medianMillis(kFrames, receiveFrame, [] { QCoreApplication::processEvents(); });
         LogWriter::instance().flush();
-        return medianMicros(samples);
+        return millis * 1000;
     };
 
     const qsizetype sizes[] = {0, 1024 * 1024};

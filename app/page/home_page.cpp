@@ -45,11 +45,6 @@ namespace {
 
 constexpr int kRowHeight = 46;
 
-QString boolText(bool value)
-{
-    return value ? u"true"_s : u"false"_s;
-}
-
 QToolButton *toolButton(const QString &name, const char *asset, QWidget *parent)
 {
     auto *button = new QToolButton(parent);

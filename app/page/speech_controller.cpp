@@ -10,15 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace scrivio {
 
-namespace {
-
-QString boolText(bool value)
-{
-    return value ? u"true"_s : u"false"_s;
-}
-
-} // namespace
-
 QString ttsStateText(TtsState state)
 {
     switch (state) {

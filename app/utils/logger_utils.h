@@ -13,4 +13,10 @@ public:
     static void i(const QString &text);
 };
 
+// A truth value as log lines write it: "true" or "false".
+inline QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
 } // namespace scrivio

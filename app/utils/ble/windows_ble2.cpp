@@ -19,11 +19,6 @@ using platform::BleAvailability;
 using platform::BleConnectionState;
 using platform::BleNotificationMode;
 
-QString boolText(bool value)
-{
-    return value ? u"true"_s : u"false"_s;
-}
-
 QString idOf(const std::optional<platform::BleScanRecord> &device)
 {
     return device ? device->deviceId : u"null"_s;
