@@ -4,11 +4,13 @@
 #include "l10n/s.h"
 #include "page/speech_controller.h"
 #include "scrivio/platform/asset_bundle.h"
-#include "scrivio/platform/permissions.h"
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
+#include "page/ble_scan_page.h"
+#include "navigation/navigator.h"
 #include "utils/ble/ble_helper.h"
+#include "utils/ble/permission_check.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
 #include "utils/ui_utils.h"
@@ -261,27 +263,7 @@ void HomePage::_reloadImg()
 
 QCoro::Task<> HomePage::_checkBluePermission()
 {
-    using platform::Permission;
-    using platform::PermissionStatus;
-    if (const auto permissions = ServiceRegistry::instance().get<platform::Permissions>()) {
-        QPointer<HomePage> self(this);
-        bool granted = co_await permissions->status(Permission::Location) == PermissionStatus::Granted;
-        if (granted)
-            granted = co_await permissions->status(Permission::Bluetooth) == PermissionStatus::Granted;
-        if (!granted) {
-            const QList<Permission> both{Permission::Location, Permission::Bluetooth};
-            const auto answers = co_await permissions->request(both);
-            if (!self)
-                co_return;
-            if (answers.contains(PermissionStatus::Denied)) {
-                UIUtils::showToast(S::current().hint_please_turn_on_location());
-                co_return;
-            }
-        }
-        if (!self)
-            co_return;
-    }
-    BLEHelper::INSTANCE.checkBLE();
+    co_await checkPermissionsThenBluetooth();
 }
 
 QCoro::Task<> HomePage::_initLanguage()
@@ -444,6 +426,8 @@ void HomePage::_connectDevice()
     }
     LoggerUtils::d(u"click connect device"_s);
     BLEHelper::INSTANCE.resetScan();
+    if (Navigator *navigator = this->navigator())
+        navigator->push(new BleScanPage);
 }
 
 void HomePage::_showSliderDialog()

@@ -4,7 +4,9 @@
 #include "log_reader.h"
 #include "my_app.h"
 #include "navigation/navigator.h"
+#include "page/ble_scan_page.h"
 #include "page/home_bottom_nav_widget.h"
+#include "page/my_frame_widget.h"
 #include "page/home_page.h"
 #include "page/speech_controller.h"
 #include "registry_scope.h"
@@ -241,6 +243,51 @@ private slots:
         QCOMPARE(home()->speech()->playSpeed(), 0.8);
         QVERIFY(m_tts->requests.contains(u"stop"_s));
         QCOMPARE(SharedPreUtils::getPlaySpeed(), 0.8);
+    }
+
+    void connectOpensThePairingScreenWhichClosesOnTheOutcome_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("toastShown");
+        QTest::newRow("connected") << 2 << QString();
+        QTest::newRow("failed") << 0 << u"Bluetooth connection failed, please try again later"_s;
+    }
+    void connectOpensThePairingScreenWhichClosesOnTheOutcome()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, toastShown);
+        openHome();
+        QTRY_COMPARE(m_app->bleStateProvider()->state(), 0);
+        findChild<QPushButton>(u"connectButton"_s)->click();
+        // resetScan turned 0 into 1: the screen waits.
+        QVERIFY(qobject_cast<BleScanPage *>(m_app->navigator()->top()));
+        QCOMPARE(m_app->bleStateProvider()->state(), 1);
+        m_app->bleStateProvider()->updateState(3);
+        QVERIFY(qobject_cast<BleScanPage *>(m_app->navigator()->top()));
+
+        m_app->overlay()->showToast(QString());
+        m_app->bleStateProvider()->updateState(outcome);
+        QVERIFY(qobject_cast<HomePage *>(m_app->navigator()->top()));
+        QCOMPARE(toast(), toastShown);
+    }
+
+    void connectWithBluetoothOffOnlyTellsSo()
+    {
+        m_central->adapter = platform::BleAvailability::Off;
+        m_app.emplace(AppOptions{1ms});
+        m_app->show();
+        QTRY_VERIFY(qobject_cast<HomePage *>(m_app->navigator()->top()));
+        QTRY_VERIFY(BLEHelper::INSTANCE.ble() && BLEHelper::INSTANCE.ble()->availability() == 4);
+        findChild<QPushButton>(u"connectButton"_s)->click();
+        QCOMPARE(toast(), u"Please turn on Bluetooth"_s);
+        QCOMPARE(m_app->navigator()->depth(), 1);
+    }
+
+    void theSearchAnimationCyclesThroughItsFrames()
+    {
+        QCOMPARE(MyFrameWidget::frameAt(0.0), 0);
+        QCOMPARE(MyFrameWidget::frameAt(0.5), 12);
+        QCOMPARE(MyFrameWidget::frameAt(1.0), 24);
     }
 
     void aBrokenScanLanguageFailsThePdfWithAToast()

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "navigation/page.h"
+
+class QLabel;
+
+namespace scrivio {
+
+class BLEStateProvider;
+class TitleBar;
+
+// Shown while the program searches for the pen and connects: an animation and instructions.
+// It closes itself when the pen is connected, or when the search failed (with a toast).
+class BleScanPage : public Page {
+    Q_OBJECT
+public:
+    explicit BleScanPage(QWidget *parent = nullptr);
+
+    void initState() override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void build();
+    void retranslate();
+    void close();
+
+    BLEStateProvider *m_state = nullptr;
+    TitleBar *m_titleBar;
+    QLabel *m_searching;
+    QLabel *m_instructions;
+};
+
+} // namespace scrivio

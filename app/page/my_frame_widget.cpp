@@ -1,0 +1,51 @@
+#include "my_frame_widget.h"
+
+#include "widgets/asset_images.h"
+
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+MyFrameWidget::MyFrameWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    setFixedHeight(10);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_controller.setStartValue(0.0);
+    m_controller.setEndValue(1.0);
+    m_controller.setDuration(kCycleMs);
+    m_controller.setLoopCount(-1);
+    connect(&m_controller, &QVariantAnimation::valueChanged, this, [this](const QVariant &progress) {
+        m_frame = frameAt(progress.toReal());
+        update();
+    });
+}
+
+int MyFrameWidget::frameAt(qreal progress)
+{
+    return qBound(0, int(progress * (kFrames - 1) + 0.5), kFrames - 1);
+}
+
+void MyFrameWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_controller.start();
+}
+
+void MyFrameWidget::hideEvent(QHideEvent *event)
+{
+    m_controller.stop();
+    QWidget::hideEvent(event);
+}
+
+void MyFrameWidget::paintEvent(QPaintEvent *)
+{
+    const QPixmap image = assetPixmap(u"assets/images/ic_ble_loading_%1.png"_s.arg(m_frame), QSize(300, 10));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), image);
+}
+
+} // namespace scrivio

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace scrivio {
+
+// The search animation: 25 frames shown over 1200 ms, repeating, as wide as the space it
+// gets and 10 high.
+class MyFrameWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kFrames = 25;
+    static constexpr int kCycleMs = 1200;
+
+    explicit MyFrameWidget(QWidget *parent = nullptr);
+
+    int frame() const { return m_frame; }
+    // The frame shown at a point of the cycle (progress 0 to 1).
+    static int frameAt(qreal progress);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QVariantAnimation m_controller;
+    int m_frame = 0;
+};
+
+} // namespace scrivio

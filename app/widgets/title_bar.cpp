@@ -1,0 +1,49 @@
+#include "title_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+TitleBar::TitleBar(QWidget *parent)
+    : QWidget(parent)
+    , m_title(new QLabel(this))
+{
+    setObjectName(u"titleBar"_s);
+    setFixedHeight(64);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    auto *backButton = new QToolButton(this);
+    backButton->setObjectName(u"backButton"_s);
+    backButton->setAutoRaise(true);
+    backButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    backButton->setIconSize(QSize(24, 24));
+    backButton->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(backButton, &QToolButton::clicked, this, &TitleBar::back);
+
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    m_title->setFont(titleFont);
+    m_title->setAlignment(Qt::AlignCenter);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 0, 8, 0);
+    layout->addWidget(backButton);
+    layout->addWidget(m_title, 1);
+    // Balances the back arrow, so the title stays centred.
+    layout->addSpacing(backButton->sizeHint().width());
+}
+
+void TitleBar::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+} // namespace scrivio
