@@ -10,6 +10,10 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxkbcommon-dev qcoro-qt6-dev
   # Bluetooth LE (QtBluetooth) and, for its tests, a mock BlueZ on a private D-Bus
   qt6-connectivity-dev dbus python3-dbusmock python3-dbus
+  # speech: speech-dispatcher through libspeechd on Linux, QtTextToSpeech on Windows; for the
+  # tests a private speech-dispatcher with eSpeak NG and a PulseAudio server with a null sink
+  libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+  qt6-speech-dev qt6-declarative-dev pulseaudio pulseaudio-utils
   # Qt's own texts for standard controls in the six interface languages
   qt6-translations-l10n
   # fonts for the interface (Latin and CJK) and the rendered images

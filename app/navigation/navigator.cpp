@@ -41,8 +41,13 @@ QCoro::Task<QVariant> Navigator::push(Page *page)
     m_routes[page] = route;
     show(page);
     QPointer<Route> guard(route);
-    // A page may already have gone while it was being shown.
-    const QVariant result = route->result() ? *route->result() : co_await qCoro(route, &Route::completed);
+    // A page may already have gone while it was being shown. (No co_await inside a
+    // conditional expression: GCC 12 destroys the temporaries of such an expression twice.)
+    QVariant result;
+    if (route->result())
+        result = *route->result();
+    else
+        result = co_await qCoro(route, &Route::completed);
     if (guard)
         guard->deleteLater();
     co_return result;

@@ -8,6 +8,7 @@
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "page/ble_scan_page.h"
+#include "page/land_page.h"
 #include "navigation/navigator.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/ble/permission_check.h"
@@ -192,20 +193,8 @@ HomePage::HomePage(QWidget *parent)
             m_speech->_stopAudio();
         LoggerUtils::d(u"open settings"_s);
     });
-    connect(scanRow, &TapRow::tapped, this, [this] {
-        if (m_speech->isSpeaking())
-            m_speech->_stopAudio();
-        LoggerUtils::d(u"open scan language"_s);
-    });
-    connect(voiceRow, &TapRow::tapped, this, [this] {
-        if (m_speech->isSpeaking())
-            m_speech->_stopAudio();
-        if (m_speech->synthesisLangName == u"N/A"_s) {
-            LoggerUtils::d(u"open synthesis language not support"_s);
-            return;
-        }
-        LoggerUtils::d(u"open synthesis language: "_s + voicesText(m_speech->voices));
-    });
+    connect(scanRow, &TapRow::tapped, this, [this] { _openScanLanguagePage(); });
+    connect(voiceRow, &TapRow::tapped, this, [this] { _openSynthesisLanguagePage(); });
     connect(m_readAloud, &QToolButton::clicked, m_speech, &SpeechController::_clickPlayAudio);
     connect(copy, &QToolButton::clicked, this, &HomePage::_copyContent);
     connect(speed, &QToolButton::clicked, this, &HomePage::_showSliderDialog);
@@ -428,6 +417,49 @@ void HomePage::_connectDevice()
     BLEHelper::INSTANCE.resetScan();
     if (Navigator *navigator = this->navigator())
         navigator->push(new BleScanPage);
+}
+
+QCoro::Task<> HomePage::_openScanLanguagePage()
+{
+    if (m_speech->isSpeaking())
+        m_speech->_stopAudio();
+    LoggerUtils::d(u"open scan language"_s);
+    Navigator *navigator = this->navigator();
+    if (!navigator)
+        co_return;
+    QPointer<HomePage> self(this);
+    const QVariantMap choice = (co_await navigator->push(new LandPage(scanLangName, QString()))).toMap();
+    if (!self || choice.isEmpty())
+        co_return;
+    scanLangName = choice.value(u"langName"_s).toString();
+    scanLangId = choice.value(u"langId"_s).toString();
+    build();
+    BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLangId);
+}
+
+QCoro::Task<> HomePage::_openSynthesisLanguagePage()
+{
+    if (m_speech->isSpeaking())
+        m_speech->_stopAudio();
+    if (m_speech->synthesisLangName == u"N/A"_s) {
+        LoggerUtils::d(u"open synthesis language not support"_s);
+        co_return;
+    }
+    const QString voices = voicesText(m_speech->voices);
+    LoggerUtils::d(u"open synthesis language: "_s + voices);
+    Navigator *navigator = this->navigator();
+    if (!navigator)
+        co_return;
+    QPointer<HomePage> self(this);
+    const QVariantMap choice = (co_await navigator->push(new LandPage(m_speech->synthesisLangName, voices))).toMap();
+    if (!self || choice.isEmpty())
+        co_return;
+    m_speech->synthesisLangName = choice.value(u"langName"_s).toString();
+    m_speech->synthesisLangId = choice.value(u"langId"_s).toString();
+    if (m_speech->engine())
+        m_speech->engine()->setLanguage(m_speech->synthesisLangId);
+    m_speech->_setTTSVoice();
+    build();
 }
 
 void HomePage::_showSliderDialog()

@@ -37,6 +37,8 @@ public:
     void _copyContent();
     void _clear();
     void _connectDevice();
+    QCoro::Task<> _openScanLanguagePage();
+    QCoro::Task<> _openSynthesisLanguagePage();
     void _showSliderDialog();
 
 protected:

@@ -2,10 +2,12 @@
 
 #include "ble_plugin.h"
 #include "permission_plugin.h"
+#include "tts_plugin.h"
 #include "url_launcher_plugin.h"
 
 void RegisterNativePlugins(ScrivioEngineRef engine)
 {
+    TextToSpeechWindowsRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_TTS_PLUGIN_NAME));
     PermissionHandlerWindowsRegisterWithRegistrar(
         ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_PERMISSION_PLUGIN_NAME));
     BluetoothLeWindowsRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_BLE_PLUGIN_NAME));

@@ -3,6 +3,7 @@
 #include "permission_plugin.h"
 #include "run_host.h"
 #include "simulated_pen_plugin.h"
+#include "tts_plugin.h"
 #include "url_launcher_plugin.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@ namespace {
 
 void registerSimulatedPlugins(ScrivioEngineRef engine)
 {
+    TextToSpeechWindowsRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_TTS_PLUGIN_NAME));
     PermissionHandlerWindowsRegisterWithRegistrar(
         ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_PERMISSION_PLUGIN_NAME));
     SimulatedPenRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_SIMULATED_PEN_PLUGIN_NAME));

@@ -61,6 +61,10 @@ def user_environment(home):
     env = dict(os.environ)
     env.pop("QT_QPA_PLATFORM", None)
     env["HOME"] = home
+    # No speech daemon of the machine's, and none started for this run: the program runs
+    # without voices here (the speech tests start their own).
+    env["SPEECHD_CMD"] = "/bin/false"
+    env["SPEECHD_ADDRESS"] = "unix_socket:" + os.path.join(home, "no-speechd.sock")
     for name, folder in (("XDG_CONFIG_HOME", ".config"), ("XDG_DATA_HOME", ".local/share"),
                          ("XDG_CACHE_HOME", ".cache")):
         env[name] = os.path.join(home, folder)

@@ -1,0 +1,177 @@
+#include "land_page.h"
+
+#include "l10n/s.h"
+#include "navigation/navigator.h"
+#include "page/speech_controller.h"
+#include "state/language_provider.h"
+#include "utils/logger_utils.h"
+#include "utils/shared_pre_utils.h"
+#include "utils/ui_utils.h"
+#include "widgets/asset_images.h"
+#include "widgets/tap_row.h"
+#include "widgets/title_bar.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+LandPage::LandPage(QString selectedName, QString voicesJson, QWidget *parent)
+    : Page(parent)
+    , m_selectedName(std::move(selectedName))
+    , m_voicesJson(std::move(voicesJson))
+    , m_titleBar(new TitleBar(this))
+{
+    setObjectName(u"landPage"_s);
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(0xF3F3F3));
+    setPalette(grey);
+    m_titleBar->setTitle(S::current().text_select_language());
+    connect(m_titleBar, &TitleBar::back, this, [this] {
+        if (Navigator *navigator = this->navigator())
+            navigator->pop();
+    });
+
+    auto *panel = new QWidget;
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+    m_rows = new QVBoxLayout(panel);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    m_rows->addStretch();
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(panel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 12, 12, 12);
+    body->addWidget(scroll);
+    layout->addLayout(body, 1);
+}
+
+void LandPage::initState()
+{
+    QTimer::singleShot(0, this, &LandPage::_loadAsset);
+}
+
+void LandPage::_loadAsset()
+{
+    LoggerUtils::d(u"load source:%1, locale:%2"_s.arg(m_languages.size()).arg(m_uiLocale.size()));
+    if (!m_languages.isEmpty() && !m_uiLocale.isEmpty()) {
+        LoggerUtils::d(u"=====load sources:%1"_s.arg(m_languages.size()));
+        return;
+    }
+    const auto *language = provider<LanguageProvider>();
+    const QString uiLocale = language ? language->locale() : u"en"_s;
+    const QString key = u"subname_"_s + uiLocale;
+    const QJsonArray entries = UIUtils::getConfigLanguages().value_or(QJsonArray());
+    LoggerUtils::d(u"load language:%1, %2"_s.arg(entries.size()).arg(m_voicesJson.size()));
+
+    QList<QJsonObject> rows;
+    if (!entries.isEmpty()) {
+        if (!synthesisMode()) {
+            for (const QJsonValue &entry : entries)
+                rows.append(entry.toObject());
+        } else {
+            QJsonParseError error;
+            const QJsonDocument voices = QJsonDocument::fromJson(m_voicesJson.toUtf8(), &error);
+            if (!voices.isArray()) {
+                LoggerUtils::d(u"load source error:"_s
+                               + (error.error != QJsonParseError::NoError ? error.errorString() : u"not a list"_s));
+            }
+            for (const QJsonValue &voiceValue : voices.array()) {
+                const QJsonObject voice = voiceValue.toObject();
+                const QString locale = languageIdOfVoiceLocale(voice.value(u"locale"_s).toString());
+                for (const QJsonValue &entryValue : entries) {
+                    const QJsonObject entry = entryValue.toObject();
+                    const QString langId = entry.value(u"langId"_s).toString();
+                    LoggerUtils::d(u"load langId:"_s + langId + u", "_s + locale);
+                    if (langId != locale)
+                        continue;
+                    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const QJsonObject &row) {
+                        return row.value(u"langId"_s).toString() == langId;
+                    });
+                    if (listed)
+                        break;
+                    const QString voiceName =
+                        voice.value(u"name"_s).toString().remove(u" Desktop"_s).remove(u"-network"_s);
+                    const QString entryName = entry.value(key).toString();
+                    const QString shown = entryName + u' ' + voiceName;
+                    LoggerUtils::d(u"newName:"_s + shown + u", voice:"_s + voiceName + u", name:"_s + entryName);
+                    rows.append(QJsonObject{{key, shown}, {u"langId"_s, langId}});
+                    break;
+                }
+            }
+        }
+        std::stable_sort(rows.begin(), rows.end(), [&key](const QJsonObject &a, const QJsonObject &b) {
+            return a.value(key).toString() < b.value(key).toString();
+        });
+    }
+    m_uiLocale = uiLocale;
+    m_languages = QJsonArray();
+    for (const QJsonObject &row : std::as_const(rows))
+        m_languages.append(row);
+    showRows();
+    LoggerUtils::d(u"=====load sources:%1"_s.arg(m_languages.size()));
+}
+
+void LandPage::showRows()
+{
+    const QPixmap marker = assetPixmap(u"assets/images/ic_list_Selected20.png"_s, QSize(24, 24));
+    for (qsizetype index = 0; index < m_languages.size(); ++index) {
+        const QString name = m_languages.at(index).toObject().value(nameKey()).toString();
+        auto *row = new TapRow;
+        row->setObjectName(u"languageRow%1"_s.arg(index));
+        row->setFixedHeight(48);
+        row->setFrameShape(QFrame::NoFrame);
+        row->setStyleSheet(u"scrivio--TapRow { border-bottom: 1px solid #E6E0E9; }"_s);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(16, 0, 16, 0);
+        rowLayout->addWidget(new QLabel(name, row), 1);
+        if (name == m_selectedName) {
+            auto *selected = new QLabel(row);
+            selected->setObjectName(u"selectedMarker"_s);
+            selected->setPixmap(marker);
+            rowLayout->addWidget(selected);
+        }
+        connect(row, &TapRow::tapped, this, [this, index] { _clickLanguageItem(int(index)); });
+        m_rows->insertWidget(m_rows->count() - 1, row);
+    }
+}
+
+void LandPage::_clickLanguageItem(int index)
+{
+    if (m_languages.isEmpty() || index < 0 || index >= m_languages.size()) {
+        LoggerUtils::d(u"click language index is illegal:%1, "_s.arg(index) + boolText(synthesisMode()));
+        return;
+    }
+    const QJsonObject row = m_languages.at(index).toObject();
+    const QJsonObject record{{u"langId"_s, row.value(u"langId"_s)}, {u"langName"_s, row.value(nameKey())}};
+    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    if (synthesisMode()) {
+        SharedPreUtils::setSynthesisLanguage(json);
+        LoggerUtils::d(u"click synthesis language: "_s + json);
+    } else {
+        SharedPreUtils::setScanLanguage(json);
+        LoggerUtils::d(u"click scan language: "_s + json);
+    }
+    if (Navigator *navigator = this->navigator())
+        navigator->pop(record.toVariantMap());
+}
+
+} // namespace scrivio

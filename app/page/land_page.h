@@ -1,0 +1,42 @@
+#pragma once
+
+#include "navigation/page.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+class QVBoxLayout;
+
+namespace scrivio {
+
+class TitleBar;
+
+// The language list: the pen's recognition language (from the language list asset), or,
+// given the engine's voices, the speech language with the voice that speaks it. A choice is
+// stored and returned as the record {"langId", "langName"}; the back arrow returns nothing.
+class LandPage : public Page {
+    Q_OBJECT
+public:
+    LandPage(QString selectedName, QString voicesJson, QWidget *parent = nullptr);
+
+    void initState() override;
+
+    bool synthesisMode() const { return !m_voicesJson.isEmpty(); }
+    const QJsonArray &languages() const { return m_languages; }
+    QString nameKey() const { return QStringLiteral("subname_") + m_uiLocale; }
+
+    void _loadAsset();
+    void _clickLanguageItem(int index);
+
+private:
+    void showRows();
+
+    QString m_selectedName;
+    QString m_voicesJson;
+    QJsonArray m_languages;
+    QString m_uiLocale;
+    TitleBar *m_titleBar;
+    QVBoxLayout *m_rows;
+};
+
+} // namespace scrivio

@@ -1,0 +1,274 @@
+#include "qt_text_to_speech.h"
+
+#include "speech_text.h"
+
+#include <QVoice>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+QString describeError(QTextToSpeech::ErrorReason reason, const QString &message)
+{
+    if (!message.isEmpty())
+        return message;
+    switch (reason) {
+    case QTextToSpeech::ErrorReason::Initialization:
+        return u"the speech engine could not start"_s;
+    case QTextToSpeech::ErrorReason::Configuration:
+        return u"the speech engine is not set up for this"_s;
+    case QTextToSpeech::ErrorReason::Input:
+        return u"the speech engine could not read the text"_s;
+    case QTextToSpeech::ErrorReason::Playback:
+        return u"the speech engine could not play the sound"_s;
+    case QTextToSpeech::ErrorReason::NoError:
+        break;
+    }
+    return u"the speech engine failed"_s;
+}
+
+} // namespace
+
+QtTextToSpeechEngine::QtTextToSpeechEngine(const QString &engine)
+    : m_speech(engine)
+{
+    connect(&m_speech, &QTextToSpeech::stateChanged, this, &QtTextToSpeechEngine::handleState);
+    connect(&m_speech, &QTextToSpeech::errorOccurred, this,
+            [this](QTextToSpeech::ErrorReason reason, const QString &message) {
+                if (m_active)
+                    reportError(describeError(reason, message));
+            });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    connect(&m_speech, &QTextToSpeech::sayingWord, this, [this](const QString &, qsizetype, qsizetype start, qsizetype length) {
+        if (!m_active)
+            return;
+        const bool escaped = m_speech.engine() == u"sapi"_s;
+        const int from = escaped ? tts::offsetBeforeSapiEscape(m_text, int(start)) : int(start);
+        const int to = escaped ? tts::offsetBeforeSapiEscape(m_text, int(start + length)) : int(start + length);
+        const QString text = m_text;
+        const int begin = std::clamp(from, 0, int(text.size()));
+        const int end = std::clamp(to, begin, int(text.size()));
+        post([this, text, begin, end] {
+            if (m_onProgress)
+                m_onProgress(text, begin, end, text.mid(begin, end - begin));
+        });
+    });
+#endif
+}
+
+QCoro::Task<QList<platform::TtsVoice>> QtTextToSpeechEngine::voices()
+{
+    // availableVoices() lists the current locale's voices only: visit every locale, then go back.
+    const QLocale locale = m_speech.locale();
+    const QVoice voice = m_speech.voice();
+    QList<platform::TtsVoice> voices;
+    for (const QLocale &each : m_speech.availableLocales()) {
+        m_speech.setLocale(each);
+        for (const QVoice &candidate : m_speech.availableVoices())
+            voices.append({candidate.name(), tts::languageIdFromLocale(candidate.locale())});
+    }
+    m_speech.setLocale(locale);
+    m_speech.setVoice(voice);
+    co_return voices;
+}
+
+QCoro::Task<bool> QtTextToSpeechEngine::setLanguage(QString languageId)
+{
+    for (const QLocale &locale : m_speech.availableLocales()) {
+        if (tts::languageIdFromLocale(locale) == languageId) {
+            m_speech.setLocale(locale);
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> QtTextToSpeechEngine::setVoice(platform::TtsVoice voice)
+{
+    const QLocale current = m_speech.locale();
+    for (const QLocale &locale : m_speech.availableLocales()) {
+        if (!voice.locale.isEmpty() && tts::languageIdFromLocale(locale) != voice.locale)
+            continue;
+        m_speech.setLocale(locale);
+        for (const QVoice &candidate : m_speech.availableVoices()) {
+            if (candidate.name() == voice.name) {
+                m_speech.setVoice(candidate);
+                co_return true;
+            }
+        }
+    }
+    m_speech.setLocale(current);
+    co_return false;
+}
+
+QCoro::Task<bool> QtTextToSpeechEngine::setVolume(double volume)
+{
+    if (!std::isfinite(volume))
+        co_return false;
+    m_speech.setVolume(std::clamp(volume, 0.0, 1.0));
+    co_return true;
+}
+
+QCoro::Task<bool> QtTextToSpeechEngine::setSpeechRate(double rate)
+{
+    if (!std::isfinite(rate))
+        co_return false;
+    // Qt's rate runs from -1 to 1 with 0 normal.
+    m_speech.setRate(std::clamp((rate - 0.5) * 2.0, -1.0, 1.0));
+    co_return true;
+}
+
+QCoro::Task<bool> QtTextToSpeechEngine::setPitch(double pitch)
+{
+    if (!std::isfinite(pitch))
+        co_return false;
+    // Qt's pitch runs from -1 to 1 with 0 normal: 0.5 -> -1, 1.0 -> 0, 2.0 -> 1.
+    m_speech.setPitch(std::clamp(pitch >= 1.0 ? pitch - 1.0 : (pitch - 1.0) * 2.0, -1.0, 1.0));
+    co_return true;
+}
+
+QCoro::Task<bool> QtTextToSpeechEngine::speak(QString text)
+{
+    if (m_paused) {
+        m_continuing = true;
+        m_announced = false;
+        m_speech.resume();
+        co_return true;
+    }
+    if (text.trimmed().isEmpty())
+        co_return false;
+    if (m_active) {
+        m_active = false;
+        m_speech.stop();
+        announce();
+        post([this] {
+            if (m_onCancel)
+                m_onCancel();
+        });
+    }
+    m_text = text;
+    m_active = true;
+    m_spoke = false;
+    m_announced = false;
+    m_continuing = false;
+    m_errorBefore = m_speech.errorReason();
+    m_errorStringBefore = m_speech.errorString();
+    m_speech.say(m_speech.engine() == u"sapi"_s ? tts::escapeForSapi(text) : text);
+    if (newError()) {
+        m_announced = true; // not taken: no start before the error
+        reportError(describeError(m_speech.errorReason(), m_speech.errorString()));
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<int> QtTextToSpeechEngine::pause()
+{
+    if (!m_active || m_paused || m_speech.state() != QTextToSpeech::Speaking)
+        co_return 0;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (!(m_speech.engineCapabilities() & QTextToSpeech::Capability::PauseResume))
+        co_return 0;
+#endif
+    m_speech.pause(QTextToSpeech::BoundaryHint::Immediate);
+    co_return 1; // the pause event follows when the engine has paused
+}
+
+QCoro::Task<int> QtTextToSpeechEngine::stop()
+{
+    const bool wasActive = m_active;
+    m_active = false;
+    m_paused = false;
+    m_speech.stop(QTextToSpeech::BoundaryHint::Immediate);
+    if (wasActive) {
+        announce();
+        post([this] {
+            if (m_onCancel)
+                m_onCancel();
+        });
+    }
+    co_return 1;
+}
+
+void QtTextToSpeechEngine::handleState(QTextToSpeech::State state)
+{
+    if (!m_active)
+        return;
+    switch (state) {
+    case QTextToSpeech::Speaking:
+        m_spoke = true;
+        m_paused = false;
+        announce();
+        break;
+    case QTextToSpeech::Paused:
+        if (m_paused)
+            break;
+        m_paused = true;
+        announce();
+        post([this] {
+            if (m_onPause)
+                m_onPause();
+        });
+        break;
+    case QTextToSpeech::Ready:
+        if (newError()) {
+            reportError(describeError(m_speech.errorReason(), m_speech.errorString()));
+        } else if (m_spoke) {
+            // A Ready left over from stopping the previous utterance comes before Speaking.
+            m_active = false;
+            m_paused = false;
+            announce();
+            post([this] {
+                if (m_onCompletion)
+                    m_onCompletion();
+            });
+        }
+        break;
+    case QTextToSpeech::Error:
+        reportError(describeError(m_speech.errorReason(), m_speech.errorString()));
+        break;
+    }
+}
+
+bool QtTextToSpeechEngine::newError() const
+{
+    const QTextToSpeech::ErrorReason reason = m_speech.errorReason();
+    return reason != QTextToSpeech::ErrorReason::NoError
+        && (reason != m_errorBefore || m_speech.errorString() != m_errorStringBefore);
+}
+
+void QtTextToSpeechEngine::reportError(const QString &message)
+{
+    m_active = false;
+    m_paused = false;
+    announce();
+    post([this, message] {
+        if (m_onError)
+            m_onError(message);
+    });
+}
+
+void QtTextToSpeechEngine::announce()
+{
+    if (m_announced)
+        return;
+    m_announced = true;
+    const bool continuing = m_continuing;
+    m_continuing = false;
+    post([this, continuing] {
+        const Handler &handler = continuing ? m_onContinue : m_onStart;
+        if (handler)
+            handler();
+    });
+}
+
+void QtTextToSpeechEngine::post(std::function<void()> event)
+{
+    QMetaObject::invokeMethod(this, std::move(event), Qt::QueuedConnection);
+}
+
+} // namespace scrivio

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "scrivio/platform/text_to_speech.h"
+
+#include <QObject>
+#include <QTextToSpeech>
+
+namespace scrivio {
+
+// Speech through QTextToSpeech: SAPI or WinRT on Windows. Events are queued to the engine's
+// event loop, so none arrives from inside the call that caused it; every utterance reports start
+// (or continue after a pause) before its completion, cancel, pause or error.
+class QtTextToSpeechEngine final : public QObject, public platform::TextToSpeech {
+    Q_OBJECT
+public:
+    // An empty engine name is Qt's default engine for the platform.
+    explicit QtTextToSpeechEngine(const QString &engine = {});
+
+    void setStartHandler(Handler handler) override { m_onStart = std::move(handler); }
+    void setCompletionHandler(Handler handler) override { m_onCompletion = std::move(handler); }
+    void setCancelHandler(Handler handler) override { m_onCancel = std::move(handler); }
+    void setPauseHandler(Handler handler) override { m_onPause = std::move(handler); }
+    void setContinueHandler(Handler handler) override { m_onContinue = std::move(handler); }
+    void setErrorHandler(ErrorHandler handler) override { m_onError = std::move(handler); }
+    void setProgressHandler(ProgressHandler handler) override { m_onProgress = std::move(handler); }
+
+    QCoro::Task<QList<platform::TtsVoice>> voices() override;
+    QCoro::Task<bool> setLanguage(QString languageId) override;
+    QCoro::Task<bool> setVoice(platform::TtsVoice voice) override;
+    QCoro::Task<bool> setVolume(double volume) override;
+    QCoro::Task<bool> setSpeechRate(double rate) override;
+    QCoro::Task<bool> setPitch(double pitch) override;
+
+    QCoro::Task<bool> speak(QString text) override;
+    QCoro::Task<int> pause() override;
+    QCoro::Task<int> stop() override;
+
+private:
+    void handleState(QTextToSpeech::State state);
+    bool newError() const;
+    void reportError(const QString &message);
+    void announce();
+    void post(std::function<void()> event);
+
+    QTextToSpeech m_speech;
+    QString m_text;              // the text being spoken, as the caller gave it
+    bool m_active = false;       // an utterance is out
+    bool m_spoke = false;        // the engine has reported Speaking for it
+    bool m_announced = false;    // start or continue has been reported
+    bool m_paused = false;
+    bool m_continuing = false;
+    // The engine's error as it stood when the utterance went out: SAPI and WinRT (Qt 6.4 to 6.8)
+    // keep it and never enter the Error state, so a new one shows only as a change.
+    QTextToSpeech::ErrorReason m_errorBefore = QTextToSpeech::ErrorReason::NoError;
+    QString m_errorStringBefore;
+
+    Handler m_onStart, m_onCompletion, m_onCancel, m_onPause, m_onContinue;
+    ErrorHandler m_onError;
+    ProgressHandler m_onProgress;
+};
+
+} // namespace scrivio

@@ -1,0 +1,293 @@
+#include "speech_text.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio::tts {
+
+namespace {
+
+bool isLineEnd(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case u'\v':
+    case u'\f':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFullWidthTerminator(QChar c)
+{
+    return c == u'。' || c == u'？' || c == u'！';
+}
+
+bool isTerminator(QChar c)
+{
+    return c == u'.' || c == u'?' || c == u'!' || isFullWidthTerminator(c);
+}
+
+bool isCloser(QChar c)
+{
+    static const QString closers = u"\"')]}”’»」』）】》〉"_s;
+    return closers.contains(c);
+}
+
+int clampScale(double value)
+{
+    return std::clamp(static_cast<int>(std::lround(value)), -100, 100);
+}
+
+bool isNone(const QString &variant)
+{
+    return variant.isEmpty() || variant.compare(u"none"_s, Qt::CaseInsensitive) == 0;
+}
+
+bool isAlpha(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter() && c.unicode() < 128; });
+}
+
+bool isDigits(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+}
+
+bool isRegion(const QString &subtag)
+{
+    return (subtag.size() == 2 && isAlpha(subtag)) || (subtag.size() == 3 && isDigits(subtag));
+}
+
+} // namespace
+
+QList<Sentence> splitSentences(const QString &text)
+{
+    QList<Sentence> sentences;
+    const int size = int(text.size());
+    int start = -1; // first character of the sentence being read
+    int end = -1;   // just after its last non-blank character so far
+    const auto close = [&] {
+        if (start >= 0)
+            sentences.append({start, end});
+        start = -1;
+    };
+    int i = 0;
+    while (i < size) {
+        const QChar c = text.at(i);
+        if (isLineEnd(c)) {
+            close();
+            ++i;
+            continue;
+        }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (start < 0)
+            start = i;
+        if (!isTerminator(c)) {
+            end = ++i;
+            continue;
+        }
+        bool fullWidth = false;
+        while (i < size && isTerminator(text.at(i)))
+            fullWidth = isFullWidthTerminator(text.at(i++)) || fullWidth;
+        while (i < size && isCloser(text.at(i)))
+            ++i;
+        end = i;
+        if (fullWidth || i == size || text.at(i).isSpace())
+            close();
+    }
+    close();
+    return sentences;
+}
+
+QString escapeXml(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            escaped += u"&amp;"_s;
+            break;
+        case u'<':
+            escaped += u"&lt;"_s;
+            break;
+        case u'>':
+            escaped += u"&gt;"_s;
+            break;
+        default:
+            if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c.unicode() >= 0xFFFE)
+                escaped += u' ';
+            else
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QString sentencesToSsml(const QString &text, const QList<Sentence> &sentences, int first)
+{
+    QString ssml = u"<speak>"_s;
+    for (int index = std::max(first, 0); index < sentences.size(); ++index) {
+        const Sentence &sentence = sentences.at(index);
+        if (index > first)
+            ssml += u' ';
+        // Each sentence in <s>: eSpeak NG drops a mark that follows a sentence end in open text.
+        ssml += u"<s><mark name=\""_s + QString::number(index) + u"\"/>"_s;
+        int words = 0;
+        int beat = 0;
+        int from = sentence.start;
+        for (int i = sentence.start; i < sentence.end; ++i) {
+            const bool wordStarts = !text.at(i).isSpace() && i > sentence.start && text.at(i - 1).isSpace();
+            if (!wordStarts || ++words % kWordsPerBeat != 0)
+                continue;
+            ssml += escapeXml(text.mid(from, i - from));
+            ssml += u"<mark name=\""_s + QString::number(index) + u'.' + QString::number(++beat) + u"\"/>"_s;
+            from = i;
+        }
+        ssml += escapeXml(text.mid(from, sentence.end - from));
+        ssml += u"</s>"_s;
+    }
+    ssml += u"</speak>"_s;
+    return ssml;
+}
+
+int sentenceOfMark(const QString &mark)
+{
+    bool ok = false;
+    const int index = mark.toInt(&ok);
+    return ok && index >= 0 ? index : -1;
+}
+
+QString escapeForSapi(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u'&', u"&amp;"_s);
+    escaped.replace(u'<', u"&lt;"_s);
+    return escaped;
+}
+
+int offsetBeforeSapiEscape(const QString &text, int escapedOffset)
+{
+    int escaped = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (escaped >= escapedOffset)
+            return i;
+        const QChar c = text.at(i);
+        escaped += c == u'&' ? 5 : c == u'<' ? 4 : 1;
+    }
+    return int(text.size());
+}
+
+QString languageIdFromSpeechd(const QString &language, const QString &variant)
+{
+    QString normalized = language.trimmed();
+    normalized.replace(u'_', u'-');
+    QStringList subtags = normalized.split(u'-', Qt::SkipEmptyParts);
+    if (subtags.isEmpty())
+        return {};
+
+    subtags[0] = subtags[0].toLower();
+    bool hasRegion = false;
+    bool privateUse = false;
+    for (qsizetype i = 1; i < subtags.size(); ++i) {
+        QString &subtag = subtags[i];
+        privateUse = privateUse || subtag.compare(u"x"_s, Qt::CaseInsensitive) == 0;
+        if (!privateUse && !hasRegion && isRegion(subtag)) {
+            subtag = subtag.toUpper();
+            hasRegion = true;
+        } else if (!privateUse && !hasRegion && i == 1 && subtag.size() == 4 && isAlpha(subtag)) {
+            subtag = subtag.left(1).toUpper() + subtag.mid(1).toLower(); // a script: "Latn"
+        } else {
+            subtag = subtag.toLower();
+        }
+    }
+    const QString region = variant.trimmed();
+    if (!hasRegion && isRegion(region)) {
+        // After the language and a script, before anything else.
+        const qsizetype at = subtags.size() > 1 && subtags.at(1).size() == 4 ? 2 : 1;
+        subtags.insert(at, region.toUpper());
+    }
+    return subtags.join(u'-');
+}
+
+QString languageIdFromLocale(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return {};
+    QString id = locale.name();
+    id.replace(u'_', u'-');
+    return id;
+}
+
+int speechdRate(double rate)
+{
+    return clampScale((rate - 0.5) * 200.0);
+}
+
+int speechdPitch(double pitch)
+{
+    return clampScale(pitch >= 1.0 ? (pitch - 1.0) * 100.0 : (pitch - 1.0) * 200.0);
+}
+
+int speechdVolume(double volume)
+{
+    return clampScale(volume * 200.0 - 100.0);
+}
+
+QList<SpeechdVoice> parseSynthesisVoices(QByteArrayView reply, const QString &module)
+{
+    QList<SpeechdVoice> voices;
+    qsizetype from = 0;
+    while (from < reply.size()) {
+        qsizetype to = reply.indexOf('\n', from);
+        if (to < 0)
+            to = reply.size();
+        QByteArrayView line = reply.sliced(from, to - from);
+        from = to + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        // "249-" starts a line of data; "249 OK ..." ends the reply.
+        if (line.size() < 5 || line.at(3) != '-')
+            continue;
+        const QStringList fields = QString::fromUtf8(line.sliced(4)).split(u'\t');
+        if (fields.first().isEmpty())
+            continue;
+        voices.append({module, fields.first(), fields.value(1), fields.value(2)});
+    }
+    return voices;
+}
+
+QList<SpeechdVoice> withoutVariantVoices(const QList<SpeechdVoice> &voices)
+{
+    QHash<QString, QSet<QString>> plainNames; // module -> names of voices without a variant
+    for (const SpeechdVoice &voice : voices) {
+        if (isNone(voice.variant))
+            plainNames[voice.module].insert(voice.name);
+    }
+    QList<SpeechdVoice> kept;
+    for (const SpeechdVoice &voice : voices) {
+        const QString suffix = u'+' + voice.variant;
+        const bool derived = !isNone(voice.variant) && voice.name.endsWith(suffix)
+            && plainNames.value(voice.module).contains(voice.name.chopped(suffix.size()));
+        if (!derived)
+            kept.append(voice);
+    }
+    return kept;
+}
+
+} // namespace scrivio::tts

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+// Text and value conversions the speech engines share; no engine state, no I/O.
+namespace scrivio::tts {
+
+// A sentence of a text: [start, end) in UTF-16 offsets, without the blanks around it.
+struct Sentence {
+    int start = 0;
+    int end = 0;
+
+    friend bool operator==(const Sentence &, const Sentence &) = default;
+};
+
+// Cuts text into sentences: after a run of . ? ! followed by a blank or the end (so "3.14" and
+// "example.com" stay whole), right after 。？！, and at every line end. Closing quotes and
+// brackets stay with the sentence they close. Pieces that are only blanks are left out.
+QList<Sentence> splitSentences(const QString &text);
+
+// Escapes text for XML content: & < > become entities; control characters XML cannot carry
+// become spaces.
+QString escapeXml(const QString &text);
+
+// The SSML document for speech-dispatcher that speaks the sentences from index `first` on, each
+// in an <s> element that begins with an index mark named after the sentence's index ("3"). Every
+// kWordsPerBeat words within a sentence another mark ("3.1", "3.2") shows that speech goes on.
+constexpr int kWordsPerBeat = 8;
+QString sentencesToSsml(const QString &text, const QList<Sentence> &sentences, int first);
+
+// The sentence index a sentence's first mark names, or -1 (also for the marks within it).
+int sentenceOfMark(const QString &mark);
+
+// SAPI reads its input as XML: "&" and "<" in plain text must not start markup.
+QString escapeForSapi(const QString &text);
+// The offset in text of an offset in escapeForSapi(text).
+int offsetBeforeSapiEscape(const QString &text, int escapedOffset);
+
+// A language id ("en-US", "en", "zh-Hans-CN") from what speech-dispatcher says of a voice: its
+// language ("en-us", "en_US", "en-GB-SCOTLAND") and its variant, which older modules use for the
+// region ("en" + "us") and newer ones for a voice variant ("Adam", "none").
+QString languageIdFromSpeechd(const QString &language, const QString &variant);
+
+// The language id of a Qt locale: "en-US", "zh-CN"; empty for the C locale.
+QString languageIdFromLocale(const QLocale &locale);
+
+// speech-dispatcher's scales run from -100 to 100. Out-of-range values are clamped.
+int speechdRate(double rate);     // 0.0..1.0, 0.5 normal -> -100..100, 0 normal
+int speechdPitch(double pitch);   // 0.5..2.0, 1.0 normal -> -100..100, 0 normal
+int speechdVolume(double volume); // 0.0..1.0 -> -100..100, 1.0 = 100
+
+// One voice of a speech-dispatcher output module as "LIST SYNTHESIS_VOICES" reports it.
+struct SpeechdVoice {
+    QString module;
+    QString name;
+    QString language;
+    QString variant;
+};
+
+// The voices of a "LIST SYNTHESIS_VOICES" reply (lines "249-name\tlanguage\tvariant").
+QList<SpeechdVoice> parseSynthesisVoices(QByteArrayView reply, const QString &module);
+
+// Leaves out the voices a module builds from another voice and a variant ("English+Adam" from
+// "English" and "Adam"): eSpeak NG multiplies its hundred voices by seventy variants that way.
+QList<SpeechdVoice> withoutVariantVoices(const QList<SpeechdVoice> &voices);
+
+} // namespace scrivio::tts

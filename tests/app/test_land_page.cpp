@@ -1,0 +1,127 @@
+#include "fakes.h"
+#include "log_reader.h"
+#include "my_app.h"
+#include "navigation/navigator.h"
+#include "page/land_page.h"
+#include "registry_scope.h"
+#include "scrivio/file_asset_bundle.h"
+#include "services/qt_preference_store.h"
+#include "state/language_provider.h"
+#include "utils/shared_pre_utils.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace scrivio;
+
+class TestLandPage : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.emplace().isValid());
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
+        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
+            QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
+        m_app.emplace(AppOptions{1h});
+        m_app->show();
+    }
+    void cleanup()
+    {
+        m_pending.reset();
+        m_app.reset();
+    }
+
+    void scanLanguagesAreSortedAndTheChoiceIsMarked()
+    {
+        LandPage *page = open(u"German"_s, QString());
+        QStringList names;
+        for (const QJsonValue &row : page->languages())
+            names.append(row.toObject().value(u"subname_en"_s).toString());
+        QVERIFY(names.size() >= 10);
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(names, sorted);
+        QCOMPARE(page->findChildren<QLabel *>(u"selectedMarker"_s).size(), 1);
+
+        page->_clickLanguageItem(int(names.indexOf(u"Japanese"_s)));
+        QCOMPARE(SharedPreUtils::getScanLanguage(), u"{\"langId\":\"ja-JP\",\"langName\":\"Japanese\"}"_s);
+        QCOMPARE(QCoro::waitFor(*m_pending).toMap(),
+                 (QVariantMap{{u"langId"_s, u"ja-JP"_s}, {u"langName"_s, u"Japanese"_s}}));
+    }
+
+    void namesFollowTheInterfaceLanguage()
+    {
+        m_app->languageProvider()->changeLanguage(u"de"_s);
+        LandPage *page = open(u"German"_s, QString()); // stored in English before the change
+        QVERIFY(page->findChildren<QLabel *>(u"selectedMarker"_s).isEmpty());
+        QCOMPARE(page->nameKey(), u"subname_de"_s);
+        page->_clickLanguageItem(0);
+        QVERIFY(QCoro::waitFor(*m_pending).isValid());
+        const QString stored = *SharedPreUtils::getScanLanguage();
+        QVERIFY2(stored.contains(page->languages().at(0).toObject().value(u"subname_de"_s).toString()), qPrintable(stored));
+        m_app->languageProvider()->changeLanguage(u"en"_s);
+    }
+
+    void voicesBecomeOneRowPerLanguage()
+    {
+        const QString voices = uR"([{"name":"Zira Desktop","locale":"en-US"},{"name":"David","locale":"en-US"},
+            {"name":"Huihui","locale":"zh"},{"name":"Tracy-network","locale":"zh-Hant-HK"},
+            {"name":"Nobody","locale":"xx-XX"}])"_s;
+        LandPage *page = open(u"English Zira"_s, voices);
+        QStringList rows;
+        for (const QJsonValue &row : page->languages())
+            rows.append(row.toObject().value(u"langId"_s).toString() + u'=' + row.toObject().value(u"subname_en"_s).toString());
+        QCOMPARE(rows, (QStringList{u"zh-CN=Chinese (Simplified) Huihui"_s,
+                                   u"zh-HK=Chinese (Traditional, Hong Kong) Tracy"_s, u"en-US=English Zira"_s}));
+        QCOMPARE(page->findChildren<QLabel *>(u"selectedMarker"_s).size(), 1);
+        page->_clickLanguageItem(2);
+        QVERIFY(QCoro::waitFor(*m_pending).isValid());
+        QCOMPARE(SharedPreUtils::getSynthesisLanguage(), u"{\"langId\":\"en-US\",\"langName\":\"English Zira\"}"_s);
+    }
+
+    void brokenVoicesAndBadIndexesAreLogged()
+    {
+        LandPage *page = open(QString(), u"{\"not\": \"a list\"}"_s);
+        QVERIFY(page->languages().isEmpty());
+        page->_clickLanguageItem(0);
+        QCOMPARE(m_app->navigator()->top(), page);
+        const QString log = test::todaysLogText(m_folder->path());
+        QVERIFY(log.contains(u"  load source error:"_s));
+        QVERIFY(log.contains(u"  click language index is illegal:0, true"_s));
+        m_app->navigator()->pop();
+        QVERIFY(!QCoro::waitFor(*m_pending).isValid());
+    }
+
+    void backReturnsNothingAndStoresNothing()
+    {
+        LandPage *page = open(u"English"_s, QString());
+        Q_UNUSED(page);
+        m_app->navigator()->pop();
+        QVERIFY(!QCoro::waitFor(*m_pending).isValid());
+        QCOMPARE(SharedPreUtils::getScanLanguage(), QString());
+    }
+
+private:
+    LandPage *open(const QString &selected, const QString &voices)
+    {
+        auto *page = new LandPage(selected, voices);
+        m_pending.reset();
+        m_pending.emplace(m_app->navigator()->push(page));
+        QTest::qWait(20); // the rows load after the first frame
+        return page;
+    }
+
+    test::RegistryScope m_registry;
+    std::optional<QTemporaryDir> m_folder;
+    std::optional<MyApp> m_app;
+    std::optional<QCoro::Task<QVariant>> m_pending; // the open screen's result
+};
+
+QTEST_MAIN(TestLandPage)
+#include "test_land_page.moc"

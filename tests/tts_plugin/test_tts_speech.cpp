@@ -1,0 +1,603 @@
+// The text-to-speech plug-in speaking for real: speech-dispatcher with eSpeak NG playing into a
+// PulseAudio null sink whose monitor is recorded. Run through run_with_speech_services.py, which
+// provides both servers privately.
+#include "scrivio/platform/text_to_speech.h"
+#include "scrivio/plugin_registrar.h"
+#include "scrivio/service_registry.h"
+#include "speech_dispatcher_tts.h"
+#include "tts_plugin.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <libspeechd.h>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace scrivio::platform;
+
+namespace {
+
+// A sentence eSpeak NG takes about a second to say at the rate the tests use, and a shorter one.
+const auto kSentence = u"The quick brown fox jumps over the lazy dog."_s;
+const auto kShort = u"Hello there."_s;
+// Four sentences; the second is long enough to pause in.
+const auto kStory = u"A boat sat on a lake. "
+                    "Then the wind rose over the green hills and the dark cold water of the lake. "
+                    "The boat came home. The end."_s;
+
+// The answer of a task, serving the event loop until it arrives; `late` when it does not.
+template<class T>
+T settle(QCoro::Task<T> &&task, T late, int timeoutMs = 15000)
+{
+    std::optional<T> result;
+    QObject context;
+    QCoro::connect(std::move(task), &context, [&result](T value) { result = std::move(value); });
+    if (!QTest::qWaitFor([&result] { return result.has_value(); }, timeoutMs))
+        return late;
+    return std::move(*result);
+}
+
+constexpr int kLate = -99; // an answer no engine gives
+constexpr double kRate = 0.9; // fast, to keep the tests short
+
+bool accepts(const QString &socketPath)
+{
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof(address.sun_path))
+        return false;
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    if (probe >= 0)
+        ::close(probe);
+    return connected;
+}
+
+// What the null sink plays, as it plays: parec reads its monitor in 20 ms pieces.
+class SoundRecorder {
+public:
+    bool start()
+    {
+        m_clock.start();
+        QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] { read(); });
+        m_parec.start(u"parec"_s, {u"--device=scrivio_null.monitor"_s, u"--format=s16le"_s, u"--rate=16000"_s,
+                                   u"--channels=1"_s, u"--raw"_s, u"--latency-msec=20"_s});
+        return m_parec.waitForStarted(5000);
+    }
+    void finish()
+    {
+        m_parec.kill();
+        m_parec.waitForFinished(3000);
+    }
+    qint64 now() const { return m_clock.elapsed(); }
+    // Milliseconds of sound (samples clearly above silence) that arrived within [from, to).
+    qint64 soundMs(qint64 from, qint64 to) const
+    {
+        qint64 samples = 0;
+        for (const Piece &piece : m_pieces) {
+            if (piece.at >= from && piece.at < to)
+                samples += piece.loudSamples;
+        }
+        return samples / 16;
+    }
+    // When sound was last heard, or -1.
+    qint64 lastSoundAt() const
+    {
+        for (auto piece = m_pieces.crbegin(); piece != m_pieces.crend(); ++piece) {
+            if (piece->loudSamples > 0)
+                return piece->at;
+        }
+        return -1;
+    }
+
+private:
+    struct Piece {
+        qint64 at;
+        int loudSamples;
+    };
+    void read()
+    {
+        m_pending += m_parec.readAllStandardOutput();
+        const qsizetype usable = m_pending.size() & ~qsizetype(1);
+        int loud = 0;
+        for (qsizetype i = 0; i < usable; i += 2) {
+            const auto sample = qint16(quint8(m_pending.at(i)) | (quint8(m_pending.at(i + 1)) << 8));
+            if (sample > 600 || sample < -600)
+                ++loud;
+        }
+        m_pending.remove(0, usable);
+        m_pieces.append({m_clock.elapsed(), loud});
+    }
+
+    QProcess m_parec;
+    QElapsedTimer m_clock;
+    QByteArray m_pending;
+    QList<Piece> m_pieces;
+};
+
+// The engine's events as they arrive, with the time they arrived.
+struct Event {
+    QString kind; // start, completion, cancel, pause, continue, error, progress
+    qint64 at = 0;
+    int start = -1;
+    int end = -1;
+    QString detail; // the word of a progress, the message of an error
+};
+
+// A second speech-dispatcher client: another program that speaks at the same time.
+class OtherClient {
+public:
+    ~OtherClient()
+    {
+        if (m_connection) {
+            spd_cancel(m_connection);
+            spd_close(m_connection);
+        }
+    }
+    bool open()
+    {
+        char *error = nullptr;
+        m_connection = spd_open2("scrivio-test", "other", nullptr, SPD_MODE_THREADED, nullptr, 0, &error);
+        free(error);
+        if (!m_connection)
+            return false;
+        s_ended = s_cancelled = -1;
+        spd_set_voice_rate(m_connection, 100);
+        m_connection->callback_end = [](size_t message, size_t, SPDNotificationType) { s_ended = int(message); };
+        m_connection->callback_cancel = [](size_t message, size_t, SPDNotificationType) { s_cancelled = int(message); };
+        return spd_set_notification_on(m_connection, SPDNotification(SPD_END | SPD_CANCEL)) == 0;
+    }
+    // Priority "message": ahead of our "text" messages, which wait until it is said.
+    int say(const char *text) { return spd_say(m_connection, SPD_MESSAGE, text); }
+    bool ended(int message) const { return s_ended == message; }
+    bool cancelled(int message) const { return s_cancelled == message; }
+    SPDConnection *connection() const { return m_connection; }
+
+private:
+    SPDConnection *m_connection = nullptr;
+    static inline std::atomic<int> s_ended{-1};
+    static inline std::atomic<int> s_cancelled{-1};
+};
+
+// A speech-dispatcher of a test's own, so that the one the other tests use stays up. Engines
+// created while it is `current()` connect to it.
+class PrivateServer {
+public:
+    ~PrivateServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+        if (!m_address.isNull())
+            qputenv("SPEECHD_ADDRESS", m_address);
+    }
+    bool start(const QString &name)
+    {
+        const QDir folder(qEnvironmentVariable("SCRIVIO_TTS_TEST_DIR"));
+        const QString config = qEnvironmentVariable("SCRIVIO_TTS_TEST_SPEECHD_CONF");
+        if (config.isEmpty())
+            return false;
+        const QString socketPath = folder.filePath(name + u".sock"_s);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(u"speech-dispatcher"_s,
+                        {u"--run-single"_s, u"--timeout"_s, u"0"_s, u"--config-dir"_s, config, u"--socket-path"_s,
+                         socketPath, u"--pid-file"_s, folder.filePath(name + u".pid"_s), u"--log-dir"_s,
+                         folder.filePath(name)});
+        if (!m_process.waitForStarted(5000) || !QTest::qWaitFor([&] { return accepts(socketPath); }, 10000))
+            return false;
+        m_address = qgetenv("SPEECHD_ADDRESS");
+        qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(socketPath));
+        return true;
+    }
+    void kill() { m_process.kill(); }
+    // The synthesizer modules the server runs: its child processes.
+    QList<pid_t> modules() const
+    {
+        QList<pid_t> children;
+        for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile stat(u"/proc/"_s + entry + u"/stat"_s);
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold blanks and brackets.
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields.at(1).toLongLong() == m_process.processId())
+                children.append(pid_t(entry.toInt()));
+        }
+        return children;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_address;
+};
+
+} // namespace
+
+class TestTtsSpeech : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void listsEnglishVoices();
+    void speaksToCompletionReportingEachSentence();
+    void fasterRateSpeaksFaster();
+    void pauseSilencesAndSpeakContinuesFromThatSentence();
+    void stopCancels_data();
+    void stopCancels();
+    void newTextReplacesTheUtteranceWithoutStaleEvents();
+    void pauseAndStopLeaveOtherProgramsSpeaking();
+    void anotherProgramsPauseIsReportedAndSpeakContinues();
+    void lostServerReportsError();
+    void deadSynthesizerReportsError();
+
+private:
+    void attach(TextToSpeech &engine);
+    QStringList kinds(qsizetype from = 0) const;
+    qint64 timeOf(const QString &kind, qsizetype from = 0) const;
+    bool waitFor(const QString &kind, int timeoutMs = 15000, qsizetype from = 0);
+    void verifySound(qint64 from, qint64 to, qint64 atLeastMs);
+
+    std::shared_ptr<TextToSpeech> m_tts;
+    SoundRecorder m_recorder;
+    QList<Event> m_events;
+};
+
+void TestTtsSpeech::initTestCase()
+{
+    QVERIFY2(qEnvironmentVariableIsSet("SPEECHD_ADDRESS"), "run through run_with_speech_services.py");
+    scrivio::PluginRegistrar registrar(QString::fromLatin1(SCRIVIO_TTS_PLUGIN_NAME), scrivio::ServiceRegistry::instance());
+    TextToSpeechWindowsRegisterWithRegistrar(registrar.handle());
+    m_tts = scrivio::ServiceRegistry::instance().get<TextToSpeech>();
+    QVERIFY(m_tts);
+    attach(*m_tts);
+    QVERIFY(m_recorder.start());
+    QCOMPARE(settle(m_tts->setVolume(1.0), false), true);
+    QCOMPARE(settle(m_tts->setSpeechRate(kRate), false), true);
+    QCOMPARE(settle(m_tts->setPitch(1.0), false), true);
+}
+
+void TestTtsSpeech::init()
+{
+    QCOMPARE(settle(m_tts->stop(), kLate), 1);
+    QTest::qWait(100);
+    m_events.clear();
+}
+
+void TestTtsSpeech::cleanupTestCase()
+{
+    if (m_tts)
+        settle(m_tts->stop(), kLate);
+    m_recorder.finish();
+    scrivio::ServiceRegistry::instance().clear();
+    m_tts.reset();
+}
+
+void TestTtsSpeech::attach(TextToSpeech &engine)
+{
+    const auto record = [this](const QString &kind) {
+        return [this, kind] { m_events.append({kind, m_recorder.now(), -1, -1, {}}); };
+    };
+    engine.setStartHandler(record(u"start"_s));
+    engine.setCompletionHandler(record(u"completion"_s));
+    engine.setCancelHandler(record(u"cancel"_s));
+    engine.setPauseHandler(record(u"pause"_s));
+    engine.setContinueHandler(record(u"continue"_s));
+    engine.setErrorHandler([this](const QString &message) {
+        m_events.append({u"error"_s, m_recorder.now(), -1, -1, message});
+    });
+    engine.setProgressHandler([this](const QString &, int start, int end, const QString &word) {
+        m_events.append({u"progress"_s, m_recorder.now(), start, end, word});
+    });
+}
+
+QStringList TestTtsSpeech::kinds(qsizetype from) const
+{
+    QStringList kinds;
+    for (qsizetype i = from; i < m_events.size(); ++i) {
+        if (m_events.at(i).kind != u"progress"_s)
+            kinds.append(m_events.at(i).kind);
+    }
+    return kinds;
+}
+
+qint64 TestTtsSpeech::timeOf(const QString &kind, qsizetype from) const
+{
+    for (qsizetype i = from; i < m_events.size(); ++i) {
+        if (m_events.at(i).kind == kind)
+            return m_events.at(i).at;
+    }
+    return -1;
+}
+
+bool TestTtsSpeech::waitFor(const QString &kind, int timeoutMs, qsizetype from)
+{
+    return QTest::qWaitFor([&] { return timeOf(kind, from) >= 0; }, timeoutMs);
+}
+
+void TestTtsSpeech::verifySound(qint64 from, qint64 to, qint64 atLeastMs)
+{
+    const qint64 heard = m_recorder.soundMs(from, to);
+    QVERIFY2(heard >= atLeastMs, qPrintable(u"%1 ms of sound between %2 and %3 ms, expected %4 ms or more"_s
+                                                .arg(heard).arg(from).arg(to).arg(atLeastMs)));
+}
+
+void TestTtsSpeech::listsEnglishVoices()
+{
+    const QList<TtsVoice> voices = settle(m_tts->voices(), QList<TtsVoice>{}, 30000);
+    QVERIFY(!voices.isEmpty());
+    bool english = false;
+    for (const TtsVoice &voice : voices) {
+        QVERIFY2(!voice.name.isEmpty(), qPrintable(voice.locale));
+        // Language ids: a lower-case language, an upper-case region, hyphens only.
+        QVERIFY2(!voice.locale.contains(u'_'), qPrintable(voice.locale));
+        const QStringList parts = voice.locale.split(u'-');
+        QCOMPARE(parts.first(), parts.first().toLower());
+        if (parts.size() > 1 && parts.at(1).size() == 2)
+            QCOMPARE(parts.at(1), parts.at(1).toUpper());
+        english = english || voice.locale == u"en-US"_s || voice.locale == u"en"_s;
+    }
+    QVERIFY(english);
+    // eSpeak NG's voice-and-variant combinations ("English (America)+Max") are left out.
+    QVERIFY2(voices.size() < 1000, qPrintable(QString::number(voices.size())));
+
+    // A listed voice can be chosen, by its name with blanks and brackets, and speaks.
+    const auto american = std::find_if(voices.cbegin(), voices.cend(),
+                                       [](const TtsVoice &voice) { return voice.locale == u"en-US"_s; });
+    QVERIFY(american != voices.cend());
+    QCOMPARE(settle(m_tts->setLanguage(u"en-US"_s), false), true);
+    QCOMPARE(settle(m_tts->setVoice(*american), false), true);
+}
+
+void TestTtsSpeech::speaksToCompletionReportingEachSentence()
+{
+    const QString text = u"  One two.\nThree & four <five>!  Six 3.5 seven?"_s;
+    const qint64 asked = m_recorder.now();
+    QCOMPARE(settle(m_tts->speak(text), false), true);
+    QVERIFY(waitFor(u"completion"_s));
+    QTest::qWait(200);
+    QCOMPARE(kinds(), QStringList({u"start"_s, u"completion"_s}));
+    verifySound(asked, timeOf(u"completion"_s) + 300, 500);
+    // The sound was made between start and completion, not before the start.
+    QCOMPARE(m_recorder.soundMs(asked, timeOf(u"start"_s) - 200), 0);
+
+    // Each sentence, with its place in the whole text, between the start and the completion.
+    QList<std::tuple<int, int, QString>> progress;
+    for (const Event &event : std::as_const(m_events)) {
+        if (event.kind == u"progress"_s)
+            progress.append({event.start, event.end, event.detail});
+    }
+    const QList<std::tuple<int, int, QString>> expected{
+        {2, 10, u"One two."_s}, {11, 31, u"Three & four <five>!"_s}, {33, 47, u"Six 3.5 seven?"_s}};
+    QCOMPARE(progress, expected);
+    QCOMPARE(m_events.first().kind, u"start"_s);
+    QCOMPARE(m_events.last().kind, u"completion"_s);
+}
+
+void TestTtsSpeech::fasterRateSpeaksFaster()
+{
+    const auto duration = [this](double rate) -> qint64 {
+        if (!settle(m_tts->setSpeechRate(rate), false))
+            return -1;
+        m_events.clear();
+        if (!settle(m_tts->speak(u"Seven small birds sat on the old wall."_s), false) || !waitFor(u"completion"_s))
+            return -1;
+        return timeOf(u"completion"_s) - timeOf(u"start"_s);
+    };
+    const qint64 slow = duration(0.6);
+    const qint64 fast = duration(1.0);
+    QVERIFY(settle(m_tts->setSpeechRate(kRate), false));
+    QVERIFY2(slow > 0 && fast > 0, qPrintable(u"slow %1 ms, fast %2 ms"_s.arg(slow).arg(fast)));
+    QVERIFY2(fast * 10 < slow * 7, qPrintable(u"slow %1 ms, fast %2 ms"_s.arg(slow).arg(fast)));
+}
+
+void TestTtsSpeech::pauseSilencesAndSpeakContinuesFromThatSentence()
+{
+    QCOMPARE(settle(m_tts->speak(kStory), false), true);
+    // Pause once the second sentence is being said.
+    QVERIFY(QTest::qWaitFor([this] {
+        return std::any_of(m_events.cbegin(), m_events.cend(),
+                           [](const Event &event) { return event.kind == u"progress"_s && event.start > 0; });
+    }, 15000));
+    QTest::qWait(400);
+    const int secondStart = int(kStory.indexOf(u"Then the wind"_s));
+    QCOMPARE(m_events.last().start, secondStart);
+    const qint64 paused = m_recorder.now();
+    QCOMPARE(settle(m_tts->pause(), kLate), 1);
+    QVERIFY(waitFor(u"pause"_s, 2000));
+    QCOMPARE(kinds(), QStringList({u"start"_s, u"pause"_s}));
+    verifySound(paused - 400, paused, 100);
+    // Quiet from shortly after the pause on: our message is gone, not merely held.
+    QTest::qWait(1000);
+    QCOMPARE(m_recorder.soundMs(paused + 400, m_recorder.now()), 0);
+    QCOMPARE(settle(m_tts->pause(), kLate), 0); // nothing left to pause
+
+    // Asked to speak while paused, it goes on with the paused text, whatever it is given.
+    const qsizetype resumedAt = m_events.size();
+    const qint64 resumed = m_recorder.now();
+    QCOMPARE(settle(m_tts->speak(u"Some other text."_s), false), true);
+    QVERIFY(waitFor(u"completion"_s, 20000, resumedAt));
+    QCOMPARE(kinds(resumedAt), QStringList({u"continue"_s, u"completion"_s}));
+    const Event &firstProgress = m_events.at(resumedAt + 1);
+    QCOMPARE(firstProgress.kind, u"progress"_s);
+    QCOMPARE(firstProgress.start, secondStart); // again from the start of the paused sentence
+    QCOMPARE(m_events.last().kind, u"completion"_s);
+    QCOMPARE(m_events.at(m_events.size() - 2).detail, u"The end."_s);
+    verifySound(resumed, m_recorder.now(), 1000);
+}
+
+void TestTtsSpeech::stopCancels_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("speaking") << u"speaking"_s << QStringList({u"start"_s, u"cancel"_s});
+    QTest::newRow("paused") << u"paused"_s << QStringList({u"start"_s, u"pause"_s, u"cancel"_s});
+    QTest::newRow("idle") << u"idle"_s << QStringList();
+}
+
+void TestTtsSpeech::stopCancels()
+{
+    QFETCH(QString, state);
+    QFETCH(QStringList, events);
+    if (state != u"idle"_s) {
+        QCOMPARE(settle(m_tts->speak(kStory), false), true);
+        QVERIFY(waitFor(u"start"_s));
+        QTest::qWait(400);
+    }
+    if (state == u"paused"_s)
+        QCOMPARE(settle(m_tts->pause(), kLate), 1);
+    const qint64 stopped = m_recorder.now();
+    QCOMPARE(settle(m_tts->stop(), kLate), 1);
+    QTest::qWait(state == u"idle"_s ? 300 : 900); // late notices of the stopped message included
+    QCOMPARE(kinds(), events);
+    QCOMPARE(m_recorder.soundMs(stopped + 400, m_recorder.now()), 0);
+
+    if (state == u"paused"_s) {
+        // The stop dropped the paused place: speaking starts anew, from the first sentence.
+        m_events.clear();
+        QCOMPARE(settle(m_tts->speak(kShort), false), true);
+        QVERIFY(waitFor(u"completion"_s));
+        QCOMPARE(kinds(), QStringList({u"start"_s, u"completion"_s}));
+        QCOMPARE(m_events.at(1).kind, u"progress"_s);
+        QCOMPARE(m_events.at(1).start, 0);
+    }
+}
+
+void TestTtsSpeech::newTextReplacesTheUtteranceWithoutStaleEvents()
+{
+    QCOMPARE(settle(m_tts->speak(kStory), false), true);
+    QVERIFY(waitFor(u"start"_s));
+    QTest::qWait(300);
+    QCOMPARE(settle(m_tts->speak(kShort), false), true);
+    QVERIFY(waitFor(u"completion"_s));
+    QTest::qWait(500);
+    QCOMPARE(kinds(), QStringList({u"start"_s, u"cancel"_s, u"start"_s, u"completion"_s}));
+    // Once the first text is cancelled, progress is about the new text only.
+    const qsizetype cancelled = kinds().indexOf(u"cancel"_s);
+    qsizetype seen = 0;
+    for (const Event &event : std::as_const(m_events)) {
+        if (event.kind == u"progress"_s && seen > cancelled)
+            QCOMPARE(event.detail, kShort);
+        if (event.kind != u"progress"_s)
+            ++seen;
+    }
+}
+
+void TestTtsSpeech::pauseAndStopLeaveOtherProgramsSpeaking()
+{
+    OtherClient other;
+    QVERIFY(other.open());
+
+    // While another program talks, ours waits its turn; pausing and stopping ours leave it be.
+    const int talking = other.say("Another program says something rather long now, and it goes on for a while "
+                                  "before it comes to its end.");
+    QVERIFY(talking >= 0);
+    QTest::qWait(300);
+    QCOMPARE(settle(m_tts->speak(kStory), false), true);
+    QCOMPARE(settle(m_tts->pause(), kLate), 1);
+    QCOMPARE(settle(m_tts->speak(kStory), false), true);
+    QCOMPARE(settle(m_tts->stop(), kLate), 1);
+    QVERIFY(QTest::qWaitFor([&] { return other.ended(talking) || other.cancelled(talking); }, 15000));
+    QVERIFY(other.ended(talking));
+    QCOMPARE(kinds(), QStringList({u"start"_s, u"pause"_s, u"continue"_s, u"cancel"_s}));
+
+    // The other program, connected before our pause, speaks to its end while we are paused.
+    m_events.clear();
+    QCOMPARE(settle(m_tts->speak(kStory), false), true);
+    QVERIFY(waitFor(u"start"_s));
+    QTest::qWait(300);
+    QCOMPARE(settle(m_tts->pause(), kLate), 1);
+    QVERIFY(waitFor(u"pause"_s, 2000));
+    const qint64 asked = m_recorder.now();
+    const int message = other.say("Another program is talking now.");
+    QVERIFY(message >= 0);
+    QVERIFY(QTest::qWaitFor([&] { return other.ended(message); }, 15000));
+    verifySound(asked, m_recorder.now(), 500);
+    QCOMPARE(kinds(), QStringList({u"start"_s, u"pause"_s})); // and our pause stands
+}
+
+void TestTtsSpeech::anotherProgramsPauseIsReportedAndSpeakContinues()
+{
+    OtherClient other;
+    QVERIFY(other.open());
+    QCOMPARE(settle(m_tts->speak(kStory), false), true);
+    QVERIFY(waitFor(u"start"_s));
+    QTest::qWait(500);
+    // What a speech-dispatcher client built on Qt's engine does to pause: PAUSE ALL.
+    QCOMPARE(spd_pause_all(other.connection()), 0);
+    const auto resumeAll = qScopeGuard([&other] { spd_resume_all(other.connection()); });
+    QVERIFY(waitFor(u"pause"_s, 5000));
+    const qsizetype resumedAt = m_events.size();
+    QCOMPARE(settle(m_tts->speak(kStory), false), true);
+    QVERIFY(waitFor(u"completion"_s, 30000, resumedAt));
+    QCOMPARE(kinds(), QStringList({u"start"_s, u"pause"_s, u"continue"_s, u"completion"_s}));
+}
+
+void TestTtsSpeech::lostServerReportsError()
+{
+    PrivateServer server;
+    QVERIFY(server.start(u"lost"_s));
+    // Through the plug-in's registration, as the program gets it.
+    scrivio::PluginRegistrar registrar(QString::fromLatin1(SCRIVIO_TTS_PLUGIN_NAME), scrivio::ServiceRegistry::instance());
+    TextToSpeechWindowsRegisterWithRegistrar(registrar.handle());
+    const std::shared_ptr<TextToSpeech> engine = scrivio::ServiceRegistry::instance().get<TextToSpeech>();
+    QVERIFY(engine && engine != m_tts);
+    attach(*engine);
+    QCOMPARE(settle(engine->speak(kStory), false), true);
+    QVERIFY(waitFor(u"start"_s));
+
+    server.kill();
+    QVERIFY(waitFor(u"error"_s, 5000));
+    QCOMPARE(kinds(), QStringList({u"start"_s, u"error"_s}));
+    QVERIFY(!m_events.last().detail.isEmpty());
+    // Nothing left to stop or pause, and no write to the dead socket ends the program.
+    QCOMPARE(settle(engine->pause(), kLate), 0);
+    QCOMPARE(settle(engine->stop(), kLate), 1);
+    QCOMPARE(settle(engine->speak(kShort), false), false); // no server, and none may be spawned here
+    QTest::qWait(300);
+    QCOMPARE(m_events.last().kind, u"error"_s);
+}
+
+void TestTtsSpeech::deadSynthesizerReportsError()
+{
+    PrivateServer server;
+    QVERIFY(server.start(u"stall"_s));
+    scrivio::SpeechDispatcherTts engine(std::chrono::milliseconds(2500));
+    attach(engine);
+    QCOMPARE(settle(engine.setSpeechRate(kRate), false), true);
+    QCOMPARE(settle(engine.speak(kStory), false), true);
+    QVERIFY(waitFor(u"start"_s));
+    QTest::qWait(300);
+    QCOMPARE(kinds(), QStringList({u"start"_s})); // marks keep it going so far
+
+    const QList<pid_t> modules = server.modules();
+    QVERIFY(!modules.isEmpty());
+    for (const pid_t module : modules)
+        ::kill(module, SIGKILL);
+    QVERIFY(waitFor(u"error"_s, 6000));
+    QCOMPARE(kinds(), QStringList({u"start"_s, u"error"_s}));
+    QCOMPARE(settle(engine.stop(), kLate), 1);
+    QTest::qWait(300);
+    QCOMPARE(m_events.last().kind, u"error"_s);
+}
+
+QTEST_GUILESS_MAIN(TestTtsSpeech)
+#include "test_tts_speech.moc"

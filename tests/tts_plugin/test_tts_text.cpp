@@ -1,0 +1,191 @@
+// What the speech engines make of text, language tags and values, without an engine.
+#include "speech_text.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace scrivio::tts;
+
+class TestTtsText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void splitsSentences_data();
+    void splitsSentences();
+    void ssmlMarksEachSentenceFromTheFirstAsked();
+    void languageIdFromSpeechd_data();
+    void languageIdFromSpeechd();
+    void languageIdFromLocale_data();
+    void languageIdFromLocale();
+    void mapsValuesOntoSpeechdScales_data();
+    void mapsValuesOntoSpeechdScales();
+    void escapesForSapiAndMapsOffsetsBack();
+    void readsVoiceListWithoutVariantCombinations();
+};
+
+void TestTtsText::splitsSentences_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("sentences");
+    QTest::newRow("terminators") << u"One. Two? Three!"_s << QStringList{u"One."_s, u"Two?"_s, u"Three!"_s};
+    QTest::newRow("blanks around") << u"  One.   Two.  "_s << QStringList{u"One."_s, u"Two."_s};
+    QTest::newRow("no terminator at the end") << u"One. and two"_s << QStringList{u"One."_s, u"and two"_s};
+    QTest::newRow("dots inside words and numbers") << u"Pi is 3.14 on example.com today. Yes."_s
+                                                   << QStringList{u"Pi is 3.14 on example.com today."_s, u"Yes."_s};
+    QTest::newRow("runs of terminators") << u"Wait... what?! Fine."_s
+                                         << QStringList{u"Wait..."_s, u"what?!"_s, u"Fine."_s};
+    QTest::newRow("closing quote stays") << u"He said \"Stop.\" Then he left."_s
+                                         << QStringList{u"He said \"Stop.\""_s, u"Then he left."_s};
+    QTest::newRow("full-width, no blank after") << u"你好。今天好吗？很好！"_s
+                                                << QStringList{u"你好。"_s, u"今天好吗？"_s, u"很好！"_s};
+    QTest::newRow("line ends") << u"line one\nline two\r\n\r\nline three"_s
+                               << QStringList{u"line one"_s, u"line two"_s, u"line three"_s};
+    QTest::newRow("only blanks") << u" \n\t \n"_s << QStringList{};
+}
+
+void TestTtsText::splitsSentences()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, sentences);
+    QStringList found;
+    int previousEnd = 0;
+    for (const Sentence &sentence : splitSentences(text)) {
+        QVERIFY(sentence.start >= previousEnd && sentence.end > sentence.start && sentence.end <= text.size());
+        previousEnd = sentence.end;
+        found.append(text.mid(sentence.start, sentence.end - sentence.start));
+    }
+    QCOMPARE(found, sentences);
+}
+
+void TestTtsText::ssmlMarksEachSentenceFromTheFirstAsked()
+{
+    const QString text = u"Is 1 < 2 & 3 > 2? Yes\u0007sir. Done."_s;
+    const QList<Sentence> sentences = splitSentences(text);
+    QCOMPARE(sentences.size(), 3);
+    QCOMPARE(sentencesToSsml(text, sentences, 0),
+             u"<speak><s><mark name=\"0\"/>Is 1 &lt; 2 &amp; 3 &gt; 2?</s> <s><mark name=\"1\"/>Yes sir.</s> "
+             "<s><mark name=\"2\"/>Done.</s></speak>"_s);
+    QCOMPARE(sentencesToSsml(text, sentences, 2), u"<speak><s><mark name=\"2\"/>Done.</s></speak>"_s);
+    // Within a long sentence, a mark before every eighth word; only the first names a sentence.
+    const QString words = u"w0 w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12 w13 w14 w15 w16"_s;
+    QCOMPARE(sentencesToSsml(words, splitSentences(words), 0),
+             u"<speak><s><mark name=\"0\"/>w0 w1 w2 w3 w4 w5 w6 w7 <mark name=\"0.1\"/>w8 w9 w10 w11 w12 w13 w14 "
+             "w15 <mark name=\"0.2\"/>w16</s></speak>"_s);
+    QCOMPARE(sentenceOfMark(u"2"_s), 2);
+    QCOMPARE(sentenceOfMark(u"-1"_s), -1);
+    QCOMPARE(sentenceOfMark(u"2.1"_s), -1);
+    QCOMPARE(sentenceOfMark(u"mark"_s), -1);
+}
+
+void TestTtsText::languageIdFromSpeechd_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("language and region") << u"en-US"_s << u"none"_s << u"en-US"_s;
+    QTest::newRow("lower-case region") << u"en-us"_s << u"none"_s << u"en-US"_s;
+    QTest::newRow("underscore") << u"pt_BR"_s << u"none"_s << u"pt-BR"_s;
+    QTest::newRow("region in the variant") << u"en"_s << u"us"_s << u"en-US"_s;
+    QTest::newRow("voice variant is no region") << u"en-GB"_s << u"Adam"_s << u"en-GB"_s;
+    QTest::newRow("bare language") << u"de"_s << u"none"_s << u"de"_s;
+    QTest::newRow("bare language, voice variant") << u"ja"_s << u"Annie"_s << u"ja"_s;
+    QTest::newRow("numeric region") << u"es-419"_s << u"none"_s << u"es-419"_s;
+    QTest::newRow("script") << u"ZH-hans-cn"_s << u"none"_s << u"zh-Hans-CN"_s;
+    QTest::newRow("script, region in the variant") << u"sr-latn"_s << u"rs"_s << u"sr-Latn-RS"_s;
+    QTest::newRow("dialect after the region") << u"en-GB-SCOTLAND"_s << u"none"_s << u"en-GB-scotland"_s;
+    QTest::newRow("private use") << u"en-GB-X-RP"_s << u"none"_s << u"en-GB-x-rp"_s;
+    QTest::newRow("nothing") << u""_s << u"none"_s << u""_s;
+}
+
+void TestTtsText::languageIdFromSpeechd()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, variant);
+    QFETCH(QString, id);
+    QCOMPARE(scrivio::tts::languageIdFromSpeechd(language, variant), id);
+}
+
+void TestTtsText::languageIdFromLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("en-US") << QLocale(QLocale::English, QLocale::UnitedStates) << u"en-US"_s;
+    QTest::newRow("language only gets its main region") << QLocale(u"ja"_s) << u"ja-JP"_s;
+    QTest::newRow("traditional Chinese in Hong Kong")
+        << QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::HongKong) << u"zh-HK"_s;
+    QTest::newRow("C") << QLocale::c() << u""_s;
+}
+
+void TestTtsText::languageIdFromLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, id);
+    QCOMPARE(scrivio::tts::languageIdFromLocale(locale), id);
+}
+
+void TestTtsText::mapsValuesOntoSpeechdScales_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("mapped");
+    QTest::newRow("rate slowest") << u"rate"_s << 0.0 << -100;
+    QTest::newRow("rate slower") << u"rate"_s << 0.25 << -50;
+    QTest::newRow("rate normal") << u"rate"_s << 0.5 << 0;
+    QTest::newRow("rate faster") << u"rate"_s << 0.8 << 60;
+    QTest::newRow("rate fastest") << u"rate"_s << 1.0 << 100;
+    QTest::newRow("rate beyond") << u"rate"_s << 1.7 << 100;
+    QTest::newRow("pitch lowest") << u"pitch"_s << 0.5 << -100;
+    QTest::newRow("pitch lower") << u"pitch"_s << 0.75 << -50;
+    QTest::newRow("pitch normal") << u"pitch"_s << 1.0 << 0;
+    QTest::newRow("pitch higher") << u"pitch"_s << 1.5 << 50;
+    QTest::newRow("pitch highest") << u"pitch"_s << 2.0 << 100;
+    QTest::newRow("pitch below") << u"pitch"_s << 0.1 << -100;
+    QTest::newRow("volume full") << u"volume"_s << 1.0 << 100;
+    QTest::newRow("volume half") << u"volume"_s << 0.5 << 0;
+    QTest::newRow("volume none") << u"volume"_s << 0.0 << -100;
+}
+
+void TestTtsText::mapsValuesOntoSpeechdScales()
+{
+    QFETCH(QString, scale);
+    QFETCH(double, value);
+    QFETCH(int, mapped);
+    const int result = scale == u"rate"_s ? speechdRate(value) : scale == u"pitch"_s ? speechdPitch(value) : speechdVolume(value);
+    QCOMPARE(result, mapped);
+}
+
+void TestTtsText::escapesForSapiAndMapsOffsetsBack()
+{
+    const QString text = u"a<b && c>d"_s;
+    QCOMPARE(escapeForSapi(text), u"a&lt;b &amp;&amp; c>d"_s);
+    // Where each character of the text lands in the escaped text leads back to it.
+    for (int i = 0; i <= text.size(); ++i)
+        QCOMPARE(offsetBeforeSapiEscape(text, int(escapeForSapi(text.left(i)).size())), i);
+    QCOMPARE(offsetBeforeSapiEscape(text, 2), 2); // inside "&lt;": the character after it
+}
+
+void TestTtsText::readsVoiceListWithoutVariantCombinations()
+{
+    const QByteArray reply = "249-English (America)\ten-US\tnone\r\n"
+                             "249-English (America)+Max\ten-US\tMax\r\n"
+                             "249-German\tde\tnone\r\n"
+                             "249-Kid\ten\tchild\r\n"
+                             "249-Caf\xc3\xa9\tfr-FR\tnone\r\n"
+                             "249 OK VOICE LIST SENT\r\n";
+    const QList<SpeechdVoice> voices = parseSynthesisVoices(reply, u"espeak-ng"_s);
+    QCOMPARE(voices.size(), 5);
+    QCOMPARE(voices.at(1).name, u"English (America)+Max"_s);
+    QCOMPARE(voices.at(1).language, u"en-US"_s);
+    QCOMPARE(voices.at(1).variant, u"Max"_s);
+    QCOMPARE(voices.at(4).name, u"Café"_s);
+    QCOMPARE(voices.at(4).module, u"espeak-ng"_s);
+
+    QStringList kept;
+    for (const SpeechdVoice &voice : withoutVariantVoices(voices))
+        kept.append(voice.name);
+    // "Kid" has a variant but is built from no other voice: a voice of its own.
+    QCOMPARE(kept, QStringList({u"English (America)"_s, u"German"_s, u"Kid"_s, u"Café"_s}));
+}
+
+QTEST_GUILESS_MAIN(TestTtsText)
+#include "test_tts_text.moc"
