@@ -9,6 +9,7 @@
 #include "state/ble_state_provider.h"
 #include "page/ble_scan_page.h"
 #include "page/land_page.h"
+#include "page/set_page.h"
 #include "navigation/navigator.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/ble/permission_check.h"
@@ -191,7 +192,8 @@ HomePage::HomePage(QWidget *parent)
     connect(settings, &QToolButton::clicked, this, [this] {
         if (m_speech->isSpeaking())
             m_speech->_stopAudio();
-        LoggerUtils::d(u"open settings"_s);
+        if (Navigator *navigator = this->navigator())
+            navigator->push(new setPage);
     });
     connect(scanRow, &TapRow::tapped, this, [this] { _openScanLanguagePage(); });
     connect(voiceRow, &TapRow::tapped, this, [this] { _openSynthesisLanguagePage(); });

@@ -1,5 +1,6 @@
 #include "file_utils.h"
 
+#include "l10n/s.h"
 #include "log_format.h"
 #include "log_writer.h"
 #include "logger_utils.h"
@@ -60,6 +61,21 @@ QCoro::Task<bool> FileUtils::openFile(QString path)
         co_return false;
     }
     co_return co_await launcher->launch(fileUrl);
+}
+
+QCoro::Task<bool> FileUtils::openURL()
+{
+    const QString address = S::current().text_url();
+    const QUrl url(address);
+    const auto launcher = ServiceRegistry::instance().get<platform::UrlLauncher>();
+    bool launchable = false;
+    if (launcher)
+        launchable = co_await launcher->canLaunch(url);
+    if (!launchable) {
+        LoggerUtils::d(u"open url failed:"_s + address);
+        co_return false;
+    }
+    co_return co_await launcher->launch(url);
 }
 
 QStringList FileUtils::_splitSentence(const QString &text)

@@ -29,6 +29,8 @@ public:
     // Hands the file to the system's default application; false when it does not exist or
     // could not be handed over.
     static QCoro::Task<bool> openFile(QString path);
+    // Opens the maker's web site; false (logged) when it cannot be opened.
+    static QCoro::Task<bool> openURL();
 
     // The exports: each writes a new file into the program's folder and returns its path,
     // or "" when it could not (logged). A failed export leaves no file behind.

@@ -25,6 +25,7 @@ private:
 // Records what it was asked to open and answers as the test says.
 class FakeUrlLauncher : public platform::UrlLauncher {
 public:
+    QCoro::Task<bool> canLaunch(const QUrl &url) override { co_return url.isValid() && launchable; }
     QCoro::Task<bool> launch(const QUrl &url) override
     {
         launched.append(url);
@@ -32,6 +33,7 @@ public:
     }
 
     bool answer = true;
+    bool launchable = true;
     QList<QUrl> launched;
 };
 

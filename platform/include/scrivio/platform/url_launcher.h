@@ -12,6 +12,8 @@ public:
 
     virtual ~UrlLauncher() = default;
 
+    // Whether the system has a handler for the URL.
+    virtual QCoro::Task<bool> canLaunch(const QUrl &url) = 0;
     // Answers whether the system accepted the URL.
     virtual QCoro::Task<bool> launch(const QUrl &url) = 0;
 };

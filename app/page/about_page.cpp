@@ -1,0 +1,132 @@
+#include "about_page.h"
+
+#include "l10n/s.h"
+#include "navigation/navigator.h"
+#include "utils/file_utils.h"
+#include "utils/logger_utils.h"
+#include "utils/ui_utils.h"
+#include "widgets/title_bar.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+QLabel *link(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    return label;
+}
+
+QString linkText(const QString &text)
+{
+    return u"<a href=\"#\" style=\"color:#6750A4;\">"_s + text.toHtmlEscaped() + u"</a>"_s;
+}
+
+} // namespace
+
+aboutPage::aboutPage(QWidget *parent)
+    : Page(parent)
+    , m_titleBar(new TitleBar(this))
+    , m_name(new QLabel(this))
+    , m_version(new QLabel(this))
+    , m_copyright(new QLabel(this))
+    , m_url(link(this, u"webSite"_s))
+    , m_agreement(link(this, u"userAgreement"_s))
+    , m_policy(link(this, u"privacyPolicy"_s))
+{
+    setObjectName(u"aboutPage"_s);
+    setAutoFillBackground(true);
+    m_version->setObjectName(u"versionLine"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_titleBar);
+    auto *panel = new QWidget(this);
+    panel->setFixedHeight(200);
+    auto *lines = new QVBoxLayout(panel);
+    for (QLabel *line : {m_name, m_version, m_copyright, m_url}) {
+        line->setAlignment(Qt::AlignHCenter);
+        lines->addWidget(line);
+    }
+    QFont title = m_name->font();
+    title.setPointSizeF(title.pointSizeF() * 1.6);
+    title.setBold(true);
+    m_name->setFont(title);
+    layout->addWidget(panel);
+    layout->addStretch();
+    layout->addWidget(m_agreement);
+    layout->addWidget(m_policy);
+    layout->addSpacing(24);
+
+    connect(m_titleBar, &TitleBar::back, this, [this] {
+        if (Navigator *navigator = this->navigator())
+            navigator->pop();
+    });
+    connect(m_url, &QLabel::linkActivated, this, [this] { openWebSite(); });
+    connect(m_agreement, &QLabel::linkActivated, this,
+            [this] { _openAgreementPage(u"assets/agreement/user_agreement.html"_s); });
+    connect(m_policy, &QLabel::linkActivated, this,
+            [this] { _openAgreementPage(u"assets/agreement/privacy_agreement.html"_s); });
+    build();
+    _initVersion();
+}
+
+void aboutPage::_initVersion()
+{
+    if (const auto version = UIUtils::getVersionName()) {
+        versionText = *version;
+        build();
+    }
+}
+
+QCoro::Task<> aboutPage::openWebSite()
+{
+    const bool opened = co_await FileUtils::openURL();
+    if (!opened)
+        LoggerUtils::d(u"无法打开 "_s + S::current().text_url());
+}
+
+QString aboutPage::agreementPath(const QString &assetName)
+{
+    const QString file = assetName.endsWith(u"privacy_agreement.html"_s) ? u"privacy_agreement.html"_s
+                                                                         : u"user_agreement.html"_s;
+    const QDir program(QCoreApplication::applicationDirPath());
+    return QDir::toNativeSeparators(program.filePath(u"data/"_s + QStringLiteral(SCRIVIO_ASSETS_FOLDER)
+                                                     + u"/assets/agreement/"_s + file));
+}
+
+QCoro::Task<> aboutPage::_openAgreementPage(QString assetName)
+{
+    co_await FileUtils::openFile(agreementPath(assetName));
+}
+
+void aboutPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        build();
+    Page::changeEvent(event);
+}
+
+void aboutPage::build()
+{
+    const S &texts = S::current();
+    m_titleBar->setTitle(texts.text_about());
+    m_name->setText(texts.title_app_name());
+    m_version->setText(texts.text_version(versionText));
+    m_copyright->setText(texts.text_copyright());
+    m_url->setText(linkText(texts.text_url()));
+    m_agreement->setText(linkText(texts.text_user_agreement()));
+    m_policy->setText(linkText(texts.text_user_policy()));
+}
+
+} // namespace scrivio

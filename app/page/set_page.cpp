@@ -1,0 +1,133 @@
+#include "set_page.h"
+
+#include "about_page.h"
+#include "l10n/s.h"
+#include "navigation/navigator.h"
+#include "setland_page.h"
+#include "state/language_provider.h"
+#include "widgets/asset_images.h"
+#include "widgets/tap_row.h"
+#include "widgets/title_bar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+const QList<InterfaceLanguage> &interfaceLanguages()
+{
+    static const QList<InterfaceLanguage> languages = {
+        {"en", u"English"_s}, {"ja", u"日本语"_s},  {"de", u"Deutsch"_s},
+        {"fr", u"Français"_s}, {"it", u"Italiano"_s}, {"es", u"Español"_s},
+    };
+    return languages;
+}
+
+QString interfaceLanguageName(const QString &code)
+{
+    for (const InterfaceLanguage &language : interfaceLanguages()) {
+        if (code == QLatin1String(language.code))
+            return language.name;
+    }
+    return {};
+}
+
+namespace {
+
+TapRow *entry(QWidget *parent, QLabel *label, QLabel *value)
+{
+    auto *row = new TapRow(parent);
+    row->setFixedHeight(52);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 0, 16, 0);
+    layout->addWidget(label, 1);
+    if (value)
+        layout->addWidget(value);
+    auto *go = new QLabel(row);
+    go->setPixmap(assetPixmap(u"assets/images/bg_go.png"_s, QSize(16, 16)));
+    layout->addWidget(go);
+    return row;
+}
+
+} // namespace
+
+setPage::setPage(QWidget *parent)
+    : Page(parent)
+    , m_titleBar(new TitleBar(this))
+    , m_languageLabel(new QLabel)
+    , m_languageName(new QLabel)
+    , m_aboutLabel(new QLabel)
+{
+    setObjectName(u"setPage"_s);
+    setAutoFillBackground(true);
+    m_languageName->setObjectName(u"languageName"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleBar);
+    auto *languageEntry = entry(this, m_languageLabel, m_languageName);
+    languageEntry->setObjectName(u"interfaceLanguageEntry"_s);
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(u"color: #E6E0E9;"_s);
+    auto *aboutEntry = entry(this, m_aboutLabel, nullptr);
+    aboutEntry->setObjectName(u"aboutEntry"_s);
+    layout->addWidget(languageEntry);
+    layout->addWidget(line);
+    layout->addWidget(aboutEntry);
+    layout->addStretch();
+
+    connect(m_titleBar, &TitleBar::back, this, [this] {
+        if (Navigator *navigator = this->navigator())
+            navigator->pop();
+    });
+    connect(languageEntry, &TapRow::tapped, this, [this] { openInterfaceLanguage(); });
+    connect(aboutEntry, &TapRow::tapped, this, [this] {
+        if (Navigator *navigator = this->navigator())
+            navigator->push(new aboutPage);
+    });
+}
+
+void setPage::initState()
+{
+    build();
+}
+
+void setPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        build();
+    Page::changeEvent(event);
+}
+
+void setPage::build()
+{
+    if (const auto *language = provider<LanguageProvider>()) {
+        if (const QString name = interfaceLanguageName(language->locale()); !name.isEmpty())
+            languageName = name;
+    }
+    m_titleBar->setTitle(S::current().text_settings());
+    m_languageLabel->setText(S::current().text_interface_language());
+    m_languageName->setText(languageName);
+    m_aboutLabel->setText(S::current().text_about());
+}
+
+QCoro::Task<> setPage::openInterfaceLanguage()
+{
+    Navigator *navigator = this->navigator();
+    if (!navigator)
+        co_return;
+    QPointer<setPage> self(this);
+    const QString chosen = (co_await navigator->push(new setlandPage)).toString();
+    if (!self || chosen.isEmpty())
+        co_return;
+    languageName = chosen;
+    m_languageName->setText(languageName);
+}
+
+} // namespace scrivio

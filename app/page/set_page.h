@@ -1,0 +1,45 @@
+#pragma once
+
+#include "navigation/page.h"
+
+#include <QCoro/QCoroTask>
+
+class QLabel;
+
+namespace scrivio {
+
+class TitleBar;
+
+// The names of the six interface languages, each in its own language, in menu order.
+struct InterfaceLanguage {
+    const char *code;
+    QString name;
+};
+const QList<InterfaceLanguage> &interfaceLanguages();
+// The name of an interface language code, or "" for none of the six.
+QString interfaceLanguageName(const QString &code);
+
+// The settings menu: the interface language and the about screen.
+class setPage : public Page {
+    Q_OBJECT
+public:
+    explicit setPage(QWidget *parent = nullptr);
+
+    void initState() override;
+    QString languageName = QStringLiteral("English");
+
+    QCoro::Task<> openInterfaceLanguage();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void build();
+
+    TitleBar *m_titleBar;
+    QLabel *m_languageLabel;
+    QLabel *m_languageName;
+    QLabel *m_aboutLabel;
+};
+
+} // namespace scrivio

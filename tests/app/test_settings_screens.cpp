@@ -1,0 +1,150 @@
+#include "fakes.h"
+#include "log_reader.h"
+#include "my_app.h"
+#include "navigation/navigator.h"
+#include "page/about_page.h"
+#include "page/set_page.h"
+#include "page/setland_page.h"
+#include "registry_scope.h"
+#include "scrivio/file_asset_bundle.h"
+#include "services/build_app_info.h"
+#include "services/qt_preference_store.h"
+#include "state/language_provider.h"
+#include "utils/file_utils.h"
+#include "utils/shared_pre_utils.h"
+#include "l10n/s.h"
+#include "widgets/title_bar.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace scrivio;
+
+class TestSettingsScreens : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.emplace().isValid());
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
+        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
+            QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
+        m_registry.add<platform::AppInfo>(std::make_shared<BuildAppInfo>());
+        m_launcher = m_registry.add<platform::UrlLauncher>(std::make_shared<test::FakeUrlLauncher>());
+        m_app.emplace(AppOptions{1h});
+        m_app->show();
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        S::load(u"en"_s);
+    }
+
+    void theSettingsNameTheInterfaceLanguageInItsOwnLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ja") << u"ja"_s << u"設定"_s << u"日本语"_s;
+        QTest::newRow("de") << u"de"_s << u"Einstellungen"_s << u"Deutsch"_s;
+        QTest::newRow("en") << u"en"_s << u"Settings"_s << u"English"_s;
+    }
+    void theSettingsNameTheInterfaceLanguageInItsOwnLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        m_app->languageProvider()->changeLanguage(locale);
+        auto *settings = new setPage;
+        m_app->navigator()->push(settings);
+        QCOMPARE(settings->findChild<QLabel *>(u"languageName"_s)->text(), name);
+        QVERIFY(settings->findChild<TitleBar *>()->findChildren<QLabel *>().first()->text() == title);
+        QCOMPARE(name.contains(QChar(0x8BED)), locale == u"ja"_s);
+    }
+
+    void choosingALanguageSwitchesStoresAndReturns()
+    {
+        auto *settings = new setPage;
+        m_app->navigator()->push(settings);
+        settings->openInterfaceLanguage();
+        auto *languages = qobject_cast<setlandPage *>(m_app->navigator()->top());
+        QVERIFY(languages);
+        QCOMPARE(languages->currentLanguageName, u"English"_s);
+        QSignalSpy changed(m_app->languageProvider(), &LanguageProvider::changed);
+        languages->choose(4);
+        QCOMPARE(m_app->languageProvider()->locale(), u"it"_s);
+        QCOMPARE(SharedPreUtils::getAppLanguage(), u"it"_s);
+        QCOMPARE(changed.count(), 1);
+        QTRY_COMPARE(settings->findChild<QLabel *>(u"languageName"_s)->text(), u"Italiano"_s);
+        QCOMPARE(m_app->navigator()->top(), settings);
+
+        // The selected row again: still notifies, stores and closes.
+        settings->openInterfaceLanguage();
+        languages = qobject_cast<setlandPage *>(m_app->navigator()->top());
+        QCOMPARE(languages->currentLanguageName, u"Italiano"_s);
+        QCOMPARE(languages->findChildren<QLabel *>(u"selectedMarker"_s).size(), 1);
+        languages->choose(4);
+        QCOMPARE(changed.count(), 2);
+        QTRY_COMPARE(m_app->navigator()->top(), settings);
+    }
+
+    void backFromTheLanguageListChangesNothing()
+    {
+        auto *settings = new setPage;
+        m_app->navigator()->push(settings);
+        settings->openInterfaceLanguage();
+        QSignalSpy changed(m_app->languageProvider(), &LanguageProvider::changed);
+        m_app->navigator()->pop();
+        QTRY_COMPARE(m_app->navigator()->top(), settings);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(SharedPreUtils::getAppLanguage(), u"en"_s);
+        QCOMPARE(settings->findChild<QLabel *>(u"languageName"_s)->text(), u"English"_s);
+    }
+
+    void aboutShowsTheVersionAndOpensTheAgreementsFromTheProgramsFolder()
+    {
+        auto *about = new aboutPage;
+        m_app->navigator()->push(about);
+        QCOMPARE(about->versionText, u"1.2.3"_s);
+        QCOMPARE(about->findChild<QLabel *>(u"versionLine"_s)->text(), u"Version1.2.3"_s);
+
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(elsewhere.path());
+        const QString path = aboutPage::agreementPath(u"anything/privacy_agreement.html"_s);
+        QDir::setCurrent(before);
+        QCOMPARE(QDir::fromNativeSeparators(path),
+                 QCoreApplication::applicationDirPath() + u"/data/app_assets/assets/agreement/privacy_agreement.html"_s);
+        QVERIFY(aboutPage::agreementPath(u"x.html"_s).endsWith(u"user_agreement.html"_s));
+
+        // The test program has no agreements beside it: nothing is opened.
+        QCoro::waitFor(about->_openAgreementPage(u"assets/agreement/user_agreement.html"_s));
+        QVERIFY(m_launcher->launched.isEmpty());
+        QVERIFY(test::todaysLogText(m_folder->path()).contains(u" exist: false"_s));
+    }
+
+    void theWebSiteOpensThroughTheLauncher()
+    {
+        QVERIFY(QCoro::waitFor(FileUtils::openURL()));
+        QCOMPARE(m_launcher->launched, QList<QUrl>{QUrl(S::current().text_url())});
+        m_launcher->launchable = false;
+        QVERIFY(!QCoro::waitFor(FileUtils::openURL()));
+        QVERIFY(test::todaysLogText(m_folder->path()).contains(u"  open url failed:"_s + S::current().text_url()));
+    }
+
+private:
+    test::RegistryScope m_registry;
+    std::optional<QTemporaryDir> m_folder;
+    std::shared_ptr<test::FakeUrlLauncher> m_launcher;
+    std::optional<MyApp> m_app;
+};
+
+QTEST_MAIN(TestSettingsScreens)
+#include "test_settings_screens.moc"
