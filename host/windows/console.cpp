@@ -1,0 +1,62 @@
+#include "console.h"
+
+#include <windows.h>
+
+#include <scrivio_engine.h>
+
+#include <cstdio>
+#include <io.h>
+#include <iostream>
+
+namespace {
+
+// Starts a command interpreter with a hidden console, attaches to that console and ends
+// the interpreter: a console for the standard streams without a window appearing.
+void BorrowHiddenConsole()
+{
+    wchar_t commandLine[MAX_PATH] = L"cmd.exe";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | CREATE_NO_WINDOW,
+                        nullptr, nullptr, &startup, &child))
+        return;
+
+    // The child's console may not exist yet: ask again until it does, or until another
+    // error says it never will (this process already has a console, for one). The child
+    // is ended either way; it was only started for its console.
+    while (!AttachConsole(child.dwProcessId) && GetLastError() == ERROR_INVALID_HANDLE) {
+    }
+    TerminateProcess(child.hProcess, 0);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+}
+
+void reopenOnConsole(FILE *stream, int fallbackSource, int descriptor)
+{
+    FILE *reopened = nullptr;
+    if (freopen_s(&reopened, "CONOUT$", "w", stream) != 0)
+        _dup2(fallbackSource, descriptor);
+}
+
+} // namespace
+
+void OpenDebugConsole()
+{
+    if (!AllocConsole())
+        return;
+    reopenOnConsole(stdout, _fileno(stdout), 1);
+    reopenOnConsole(stderr, _fileno(stdout), 2);
+    std::ios::sync_with_stdio(true);
+    ScrivioEngineResyncOutputStreams();
+}
+
+void SetUpConsole()
+{
+    if (AttachConsole(ATTACH_PARENT_PROCESS) || !IsDebuggerPresent())
+        BorrowHiddenConsole();
+    else
+        OpenDebugConsole();
+}

@@ -1,0 +1,48 @@
+#include "host_window.h"
+
+#include "native_plugins.h"
+
+HostWindow::HostWindow(const EngineProject &project)
+    : m_project(project)
+{
+}
+
+HostWindow::~HostWindow() = default;
+
+bool HostWindow::AfterOpen()
+{
+    if (!Win32Window::AfterOpen())
+        return false;
+
+    const RECT bounds = ClientBounds();
+    m_viewController = std::make_unique<EngineViewController>(bounds.right - bounds.left, bounds.bottom - bounds.top,
+                                                              m_project);
+    if (!m_viewController->engine() || !m_viewController->view())
+        return false;
+
+    RegisterNativePlugins(m_viewController->engine()->engine());
+    AttachContent(m_viewController->viewWindow());
+    // Stay hidden until there is something to see.
+    m_viewController->engine()->SetNextFrameCallback(
+        [](void *window) { static_cast<HostWindow *>(window)->ShowNormal(); }, this);
+    m_viewController->ForceRedraw();
+    return true;
+}
+
+LRESULT HostWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+{
+    if (m_viewController) {
+        if (const auto result = m_viewController->HandleTopLevelWindowProc(hwnd, message, wparam, lparam))
+            return *result;
+    }
+    if (message == WM_FONTCHANGE && m_viewController && m_viewController->engine())
+        m_viewController->engine()->ReloadSystemFonts();
+    return Win32Window::HandleMessage(hwnd, message, wparam, lparam);
+}
+
+void HostWindow::BeforeTearDown()
+{
+    if (m_viewController)
+        std::unique_ptr<EngineViewController>(std::move(m_viewController)).reset();
+    Win32Window::BeforeTearDown();
+}

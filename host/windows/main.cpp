@@ -1,0 +1,42 @@
+// The Windows host of Scrivio: gives the process a console, describes the app to the engine
+// and runs the window until it is closed.
+#include "command_line.h"
+#include "console.h"
+#include "engine_project.h"
+#include "host_window.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <memory>
+
+int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
+{
+    SetUpConsole();
+    // The engine and the plug-ins use COM on this, the window's, thread.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    auto project = std::make_unique<EngineProject>();
+    const std::wstring data = L"data";
+    project->assetsPath = data + L"\\" + SCRIVIO_ASSETS_FOLDER_W;
+    project->icuDataPath = data + L"\\icudtl.dat";
+    project->appLibraryPath = data + L"\\app.so";
+    project->entrypointArguments = CollectCommandLineArguments();
+
+    int exitCode = 1;
+    auto window = std::make_unique<HostWindow>(*project);
+    if (window->OpenWindow(L"Scrivio", {10, 10}, {1280, 720})) {
+        window->QuitWhenClosed(true);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        CoUninitialize();
+        exitCode = 0;
+    }
+    window.reset();
+    project.reset();
+    return exitCode;
+}

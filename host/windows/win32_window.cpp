@@ -1,0 +1,189 @@
+#include "win32_window.h"
+
+#include "resources/resource.h"
+#include "title_bar_theme.h"
+
+#include <scrivio_engine.h>
+
+namespace {
+
+constexpr const wchar_t kWindowClassName[] = L"SCRIVIO_HOST_WINDOW";
+
+// Windows alive in this process; the window class is unregistered when none is left.
+int liveWindowCount = 0;
+
+// Registers the window class on first use and remembers that it did.
+class WindowClassRegistrar {
+public:
+    static WindowClassRegistrar &instance()
+    {
+        static WindowClassRegistrar registrar;
+        return registrar;
+    }
+
+    const wchar_t *windowClass()
+    {
+        if (!m_registered) {
+            WNDCLASSW windowClass{};
+            windowClass.style = CS_HREDRAW | CS_VREDRAW;
+            windowClass.lpfnWndProc = Win32Window::WindowProcedure;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(IDI_APP_ICON));
+            windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+            windowClass.lpszClassName = kWindowClassName;
+            // A failure shows as a window that cannot be created.
+            RegisterClassW(&windowClass);
+            m_registered = true;
+        }
+        return kWindowClassName;
+    }
+
+    void unregisterWindowClass()
+    {
+        UnregisterClassW(kWindowClassName, nullptr);
+        m_registered = false;
+    }
+
+private:
+    bool m_registered = false;
+};
+
+int scaled(int logical, double scale)
+{
+    return static_cast<int>(logical * scale);
+}
+
+// Lets Windows scale the title bar and borders with the DPI (Windows 10 1607 and later
+// only, hence the lookup at run time).
+void enableNonClientDpiScaling(HWND hwnd)
+{
+    HMODULE user32 = LoadLibraryA("User32.dll");
+    if (!user32)
+        return;
+    using EnableNonClientDpiScaling = BOOL(WINAPI *)(HWND);
+    auto enable = reinterpret_cast<EnableNonClientDpiScaling>(
+        reinterpret_cast<void *>(GetProcAddress(user32, "EnableNonClientDpiScaling")));
+    if (enable)
+        enable(hwnd);
+    FreeLibrary(user32);
+}
+
+} // namespace
+
+Win32Window::Win32Window()
+{
+    ++liveWindowCount;
+}
+
+Win32Window::~Win32Window()
+{
+    --liveWindowCount;
+    TearDown();
+}
+
+bool Win32Window::OpenWindow(const std::wstring &title, const Point &origin, const Size &size)
+{
+    TearDown();
+    const wchar_t *windowClass = WindowClassRegistrar::instance().windowClass();
+
+    // The engine reads the monitor's DPI the way its view renders with it.
+    const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
+    const double scale = ScrivioDesktopGetDpiForMonitor(monitor) / 96.0;
+
+    HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, scaled(origin.x, scale),
+                                  scaled(origin.y, scale), scaled(size.width, scale), scaled(size.height, scale),
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (!window)
+        return false;
+    ApplyTitleBarTheme(window);
+    return AfterOpen();
+}
+
+LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+{
+    if (message == WM_NCCREATE) {
+        auto *creation = reinterpret_cast<CREATESTRUCTW *>(lparam);
+        auto *window = static_cast<Win32Window *>(creation->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+        enableNonClientDpiScaling(hwnd);
+        window->m_handle = hwnd;
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    if (auto *window = reinterpret_cast<Win32Window *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+        return window->HandleMessage(hwnd, message, wparam, lparam);
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+{
+    switch (message) {
+    case WM_DESTROY:
+        m_handle = nullptr;
+        TearDown();
+        if (m_quitOnClose)
+            PostQuitMessage(0);
+        return 0;
+    case WM_DPICHANGED: {
+        const auto *suggested = reinterpret_cast<const RECT *>(lparam);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_SIZE: {
+        const RECT bounds = ClientBounds();
+        if (m_childContent)
+            MoveWindow(m_childContent, bounds.left, bounds.top, bounds.right - bounds.left,
+                       bounds.bottom - bounds.top, TRUE);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (m_childContent)
+            SetFocus(m_childContent);
+        return 0;
+    case WM_DWMCOLORIZATIONCOLORCHANGED:
+        ApplyTitleBarTheme(hwnd);
+        return 0;
+    }
+    // The window's own handle, also for the messages that follow WM_DESTROY (WM_NCDESTROY),
+    // so their default processing still applies to this window.
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+bool Win32Window::AfterOpen()
+{
+    return true;
+}
+
+void Win32Window::BeforeTearDown() {}
+
+void Win32Window::TearDown()
+{
+    BeforeTearDown();
+    if (m_handle) {
+        DestroyWindow(m_handle);
+        m_handle = nullptr;
+    }
+    if (liveWindowCount == 0)
+        WindowClassRegistrar::instance().unregisterWindowClass();
+}
+
+void Win32Window::AttachContent(HWND content)
+{
+    m_childContent = content;
+    SetParent(content, m_handle);
+    const RECT bounds = ClientBounds();
+    MoveWindow(content, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, TRUE);
+    SetFocus(m_childContent);
+}
+
+RECT Win32Window::ClientBounds() const
+{
+    RECT bounds{};
+    GetClientRect(m_handle, &bounds);
+    return bounds;
+}
+
+bool Win32Window::ShowNormal()
+{
+    return ShowWindow(m_handle, SW_SHOWNORMAL) != 0;
+}

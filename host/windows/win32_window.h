@@ -1,0 +1,52 @@
+// A top-level Win32 window of the host's own class: scaled to its monitor's DPI, its title
+// bar following the system's light or dark theme, its messages handed to the object.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class Win32Window {
+public:
+    struct Point {
+        int x;
+        int y;
+    };
+    struct Size {
+        int width;
+        int height;
+    };
+
+    Win32Window();
+    virtual ~Win32Window();
+    Win32Window(const Win32Window &) = delete;
+    Win32Window &operator=(const Win32Window &) = delete;
+
+    // Creates the native window, hidden, at origin and size given in logical (96 DPI)
+    // pixels and scaled to the DPI of the monitor holding the origin. False when the window
+    // or what AfterOpen sets up cannot be created.
+    bool OpenWindow(const std::wstring &title, const Point &origin, const Size &size);
+    // Destroys the native window, if any.
+    void TearDown();
+    // Makes content a child filling the client area and gives it the keyboard focus.
+    void AttachContent(HWND content);
+    RECT ClientBounds() const;
+    bool ShowNormal();
+    // When set, destroying the window ends the message loop (WM_QUIT with exit code 0).
+    void QuitWhenClosed(bool quitWhenClosed) { m_quitOnClose = quitWhenClosed; }
+    HWND handle() const { return m_handle; }
+
+    static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+
+protected:
+    virtual LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+    // Called once the native window exists; false makes OpenWindow fail.
+    virtual bool AfterOpen();
+    // Called before the native window goes away.
+    virtual void BeforeTearDown();
+
+private:
+    bool m_quitOnClose = false;
+    HWND m_handle = nullptr;
+    HWND m_childContent = nullptr;
+};

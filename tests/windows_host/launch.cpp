@@ -1,0 +1,38 @@
+// Starts a program with an exact UTF-16 command line, which a Unix shell cannot pass through
+// Wine (an unpaired surrogate, for one), and returns its exit code.
+//   launch PROGRAM COMMAND_LINE_HEX   (the command line as hexadecimal UTF-16 code units)
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc != 3) {
+        std::fputs("usage: launch PROGRAM COMMAND_LINE_HEX\n", stderr);
+        return 2;
+    }
+    std::wstring commandLine;
+    const std::wstring hex = argv[2];
+    for (size_t index = 0; index + 4 <= hex.size(); index += 4)
+        commandLine += static_cast<wchar_t>(std::wcstoul(hex.substr(index, 4).c_str(), nullptr, 16));
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(argv[1], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) {
+        std::fprintf(stderr, "launch: cannot start the program (error %lu)\n", GetLastError());
+        return 2;
+    }
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD exitCode = 2;
+    GetExitCodeProcess(child.hProcess, &exitCode);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+    return static_cast<int>(exitCode);
+}
