@@ -4,5 +4,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-cd "$root/build"
-ctest --output-on-failure --timeout 300
+"$root/scripts/build-windows-host.sh"
+(cd "$root/build" && ctest --output-on-failure --timeout 300)
+# The Windows host, run under Wine.
+(cd "$root/build-windows" && ctest --output-on-failure --timeout 600)

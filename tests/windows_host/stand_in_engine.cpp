@@ -10,6 +10,7 @@
 
 #include <scrivio_engine.h>
 #include <shellscalingapi.h>
+#include <tlhelp32.h>
 
 #include <deque>
 #include <map>
@@ -197,12 +198,30 @@ void startLoopProbe()
     PostMessageW(probe, kProbeMessage, 0, 0);
 }
 
+// The host's console at the time it creates the engine, and whether a command interpreter
+// it started (to borrow a console from) is still running.
+void recordConsole()
+{
+    record(std::string("console ") + (GetConsoleCP() != 0 ? "attached" : "none"));
+    int interpreters = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == GetCurrentProcessId() && lstrcmpiW(entry.szExeFile, L"cmd.exe") == 0)
+            ++interpreters;
+    }
+    CloseHandle(snapshot);
+    record("interpreters-running " + std::to_string(interpreters));
+}
+
 } // namespace
 
 extern "C" {
 
 ScrivioEngineRef ScrivioEngineCreate(const ScrivioEngineProperties *properties)
 {
+    recordConsole();
     record("project assets=" + utf8(properties->assets_path) + " icu=" + utf8(properties->icu_data_path)
            + " app=" + utf8(properties->app_library_path) + " entrypoint=" + properties->entrypoint);
     record("argc " + std::to_string(properties->entrypoint_argc)

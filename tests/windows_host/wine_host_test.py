@@ -1,0 +1,223 @@
+#!/usr/bin/python3
+"""Runs the real Scrivio.exe under Wine against the stand-in engine and plug-ins.
+
+Usage: wine_host_test.py BUNDLE_DIR WORK_DIR (under an X server: xvfb-run).
+The stand-ins write what the host asked of them to a record file; the tests read it back.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+
+BUNDLE = os.path.abspath(sys.argv[1])
+WORK = os.path.abspath(sys.argv[2])
+del sys.argv[1:3]
+PREFIX = os.path.join(WORK, "prefix")
+RECORD = os.path.join(WORK, "record.txt")
+PERSONALIZE = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
+DESKTOP = r"HKCU\Control Panel\Desktop"
+PLUGINS = ["TextToSpeechWindows", "PermissionHandlerWindows", "BluetoothLeWindows", "UrlLauncherWindows"]
+WM_SIZE = 5
+WM_FONTCHANGE = 29
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def wine_env(**settings):
+    env = dict(os.environ)
+    env.update(WINEPREFIX=PREFIX, WINEDEBUG="-all",
+               # No Mono or Gecko installers; our own dwmapi.dll records the title-bar calls.
+               WINEDLLOVERRIDES="mscoree,mshtml=;dwmapi=n",
+               SCRIVIO_STANDIN_RECORD=windows_path(RECORD))
+    env.update({f"SCRIVIO_STANDIN_{name.upper()}": str(value) for name, value in settings.items()})
+    return env
+
+
+def wine(*args, timeout=120, **settings):
+    return subprocess.run(["wine", *args], cwd=BUNDLE, env=wine_env(**settings), capture_output=True,
+                          timeout=timeout)
+
+
+def restart_wine():
+    """Ends the prefix's server, so the next program reads settings such as the DPI afresh."""
+    subprocess.run(["wineserver", "-k"], env=wine_env(), capture_output=True)
+    subprocess.run(["wineserver", "-w"], env=wine_env(), capture_output=True, timeout=60)
+
+
+def set_dword(key, name, value):
+    if value is None:
+        wine("reg", "delete", key, "/v", name, "/f")
+    else:
+        result = wine("reg", "add", key, "/v", name, "/t", "REG_DWORD", "/d", str(value), "/f")
+        assert result.returncode == 0, result.stderr
+
+
+def utf16_hex(text):
+    return text.encode("utf-16-be", "surrogatepass").hex()
+
+
+class Run:
+    def __init__(self, process):
+        self.exit_code = process.returncode
+        self.stderr = process.stderr.decode("utf-8", "replace")
+        with open(RECORD, encoding="utf-8", errors="replace") as record:
+            self.lines = record.read().splitlines()
+
+    def starting(self, prefix):
+        return [line[len(prefix):] for line in self.lines if line.startswith(prefix)]
+
+    def rect(self, name, occurrence=0):
+        return tuple(int(n) for n in self.starting(name + " ")[occurrence].split())
+
+    def index(self, line):
+        return self.lines.index(line)
+
+
+def run_host(args=(), command_line=None, actions="close", **settings):
+    """Runs Scrivio.exe: with args through Wine's own command line, or with an exact UTF-16
+    command line through the launcher (which also gives the host a console parent)."""
+    if os.path.exists(RECORD):
+        os.remove(RECORD)
+    settings["actions"] = actions
+    if command_line is None:
+        process = wine("Scrivio.exe", *args, **settings)
+    else:
+        process = wine("launch.exe", "Scrivio.exe", utf16_hex(command_line), **settings)
+    return Run(process)
+
+
+def setUpModule():
+    shutil.rmtree(PREFIX, ignore_errors=True)
+    os.makedirs(WORK, exist_ok=True)
+    subprocess.run(["wineboot", "-i"], env=wine_env(), capture_output=True, timeout=300)
+    restart_wine()
+
+
+def tearDownModule():
+    restart_wine()
+    shutil.rmtree(PREFIX, ignore_errors=True)
+
+
+class HostRunTest(unittest.TestCase):
+    def test_runs_until_the_window_is_closed(self):
+        run = run_host(actions="geometry,fontchange,close")
+        self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertEqual(run.starting("project "),
+                         [r"assets=data\app_assets icu=data\icudtl.dat app=data\app.so entrypoint="])
+        self.assertEqual(run.starting("argc "), ["0 no-argv"])
+        # A hidden console borrowed from a command interpreter, which is gone again.
+        self.assertEqual(run.starting("console "), ["attached"])
+        self.assertEqual(run.starting("interpreters-running "), ["0"])
+
+        # The plug-ins, in order, each through the registrar the engine gave for its name.
+        registrars = [line.split() for line in run.starting("registrar ")]
+        registered = [line.split() for line in run.starting("register ")]
+        self.assertEqual([name for name, _ in registrars], PLUGINS)
+        self.assertEqual(registered, registrars)
+
+        # Hidden until the first frame, shown by the callback.
+        self.assertEqual(run.starting("frame window-visible "), ["0"])
+        self.assertEqual(run.starting("after-callback window-visible "), ["1"])
+        self.assertLess(run.index("next-frame-callback"), run.index("force-redraw"))
+
+        # 96 DPI: the logical placement as it is; the view fills the client area.
+        self.assertEqual(run.starting("dpi "), ["96"])
+        self.assertEqual(run.rect("window"), (10, 10, 1280, 720))
+        client = run.rect("client")
+        self.assertEqual(run.rect("view"), client)
+        self.assertEqual(run.starting("view-controller "), [f"{client[2]}x{client[3]}"])
+        self.assertEqual(run.starting("view-parent-is-window "), ["1"])
+
+        self.assertLess(run.index("action fontchange"), run.index("reload-fonts"))
+        self.assertIn("message-loop-ran", run.lines)
+        self.assertEqual(run.lines[-2:], ["view-controller-destroyed", "engine-destroyed"])
+
+    def test_failed_engine_or_view_exits_1_without_a_message_loop(self):
+        for failing in ("view", "engine"):
+            with self.subTest(failing=failing):
+                run = run_host(fail=failing)
+                self.assertEqual(run.exit_code, 1)
+                self.assertIn("Failed to create view controller.", run.stderr)
+                self.assertNotIn("message-loop-ran", run.lines)
+                self.assertEqual(run.starting("registrar "), [])
+                self.assertNotIn("next-frame-callback", run.lines)
+        self.assertEqual(run_host(fail="view").lines[-1], "engine-destroyed")
+
+    def test_arguments_arrive_as_utf8(self):
+        cases = [
+            ("none", [], None, []),
+            ("two plain", ["alpha", "\u03b2eta"], None, ["alpha", "\u03b2eta"]),
+            ("quoted", None, 'Scrivio.exe "two words" plain say\\"hi\\" "a\\\\" C:\\dir\\f.txt',
+             ["two words", "plain", 'say"hi"', "a\\", "C:\\dir\\f.txt"]),
+            ("unpaired surrogate", None, "Scrivio.exe first a\ud800b last", ["first", "", "last"]),
+        ]
+        for name, args, command_line, expected in cases:
+            with self.subTest(name):
+                run = run_host(args=args or (), command_line=command_line)
+                self.assertEqual(run.exit_code, 0, run.stderr)
+                self.assertEqual(run.starting("argc "),
+                                 [f"{len(expected)} {'argv' if expected else 'no-argv'}"])
+                received = [bytes.fromhex(a) if a != "-" else b"" for a in run.starting("arg ")]
+                self.assertEqual(received, [a.encode("utf-8") for a in expected])
+
+    def test_console_parent_leaves_no_interpreter_running(self):
+        # The launcher is a console program: the host attaches to its console, so the
+        # interpreter started to lend one is not needed and must not stay behind.
+        run = run_host(command_line="Scrivio.exe")
+        self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertEqual(run.starting("interpreters-running "), ["0"])
+
+    def test_title_bar_follows_the_light_theme_setting(self):
+        cases = [(0, ["20 1"]), (1, ["20 0"]), (None, [])]
+        for light, expected in cases:
+            with self.subTest(apps_use_light_theme=light):
+                set_dword(PERSONALIZE, "AppsUseLightTheme", light)
+                run = run_host()
+                self.assertEqual(run.starting("dwm-attribute "), expected)
+        # A theme change while running themes the title bar again, from the new setting.
+        set_dword(PERSONALIZE, "AppsUseLightTheme", 1)
+        run = run_host(actions="set-light:0,theme-changed,remove-light,theme-changed,close")
+        set_dword(PERSONALIZE, "AppsUseLightTheme", None)
+        self.assertEqual(run.starting("dwm-attribute "), ["20 0", "20 1"])
+        self.assertLess(run.index("action theme-changed"), run.index("dwm-attribute 20 1"))
+
+    def test_resizing_keeps_the_view_filling_the_client_area(self):
+        run = run_host(actions="resize,geometry,close")
+        self.assertEqual(run.rect("window")[2:], (900, 500))
+        self.assertEqual(run.rect("view"), run.rect("client"))
+
+    def test_messages_the_engine_handles_never_reach_the_window(self):
+        run = run_host(actions="geometry,resize,geometry,close", handled=WM_SIZE)
+        self.assertIn(f"engine-handled {WM_SIZE}", run.lines)
+        self.assertEqual(run.rect("window", 1)[2:], (900, 500))
+        self.assertEqual(run.rect("view", 1), run.rect("view", 0), "the window resized the view itself")
+        self.assertNotEqual(run.rect("view", 1), run.rect("client", 1))
+
+        run = run_host(actions="fontchange,close", handled=WM_FONTCHANGE)
+        self.assertIn(f"engine-handled {WM_FONTCHANGE}", run.lines)
+        self.assertNotIn("reload-fonts", run.lines)
+
+    def test_window_scales_with_the_monitor_dpi(self):
+        set_dword(DESKTOP, "LogPixels", 144)
+        restart_wine()
+        try:
+            run = run_host(actions="geometry,close")
+        finally:
+            set_dword(DESKTOP, "LogPixels", None)
+            restart_wine()
+        self.assertEqual(run.starting("dpi "), ["144"])
+        self.assertEqual(run.rect("window"), (15, 15, 1920, 1080))
+        self.assertEqual(run.rect("view"), run.rect("client"))
+
+
+class HostUnitsTest(unittest.TestCase):
+    def test_pure_functions(self):
+        process = wine("host_units.exe")
+        self.assertEqual(process.returncode, 0, process.stderr.decode("utf-8", "replace"))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
