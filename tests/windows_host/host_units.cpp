@@ -1,7 +1,12 @@
-// The host's pure parts, run under Wine: the command line as UTF-8 arguments, and the
-// title-bar theme read from the registry.
+// The host's parts that need no engine, run under Wine: the command line as UTF-8
+// arguments, the title-bar theme read from the registry, the window class living as long as
+// a window object does, and the program's resources.
+//   host_units SCRIVIO_EXE
 #include "command_line.h"
 #include "title_bar_theme.h"
+#include "win32_window.h"
+
+#include <memory>
 
 #include <cstdio>
 #include <string>
@@ -119,13 +124,117 @@ void titleBarCases()
     RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme");
 }
 
+bool classRegistered(const std::wstring &name)
+{
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof(info);
+    return GetClassInfoExW(GetModuleHandleW(nullptr), name.c_str(), &info) != 0;
+}
+
+void windowClassLifetime()
+{
+    auto first = std::make_unique<Win32Window>();
+    auto second = std::make_unique<Win32Window>();
+    check("first window opens", first->OpenWindow(L"one", {10, 10}, {200, 100}), true);
+    check("second window opens", second->OpenWindow(L"two", {30, 30}, {200, 100}), true);
+    wchar_t className[128] = {};
+    GetClassNameW(first->handle(), className, 128);
+    const std::wstring name = className;
+    check("class registered while windows live", classRegistered(name), true);
+
+    // Closing a window does not take the class away from the other one.
+    DestroyWindow(first->handle());
+    check("closed window lets go of its handle", first->handle() == nullptr, true);
+    check("class kept after a window closed", classRegistered(name), true);
+    first.reset();
+    check("class kept while a window object lives", classRegistered(name), true);
+    second.reset();
+    check("class unregistered with the last window object", classRegistered(name), false);
+
+    // Opening again registers it again.
+    Win32Window again;
+    check("window opens after the class was unregistered", again.OpenWindow(L"again", {10, 10}, {200, 100}), true);
+}
+
+std::string resourceText(HMODULE module, LPCWSTR type, int id)
+{
+    HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), type);
+    if (!resource)
+        return {};
+    const char *data = static_cast<const char *>(LockResource(LoadResource(module, resource)));
+    return data ? std::string(data, SizeofResource(module, resource)) : std::string();
+}
+
+size_t occurrences(const std::string &text, const std::string &part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+std::wstring versionString(const std::vector<char> &block, const wchar_t *name)
+{
+    const std::wstring path = std::wstring(L"\\StringFileInfo\\040904e4\\") + name;
+    void *value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), path.c_str(), &value, &length) || length == 0)
+        return {};
+    return static_cast<const wchar_t *>(value);
+}
+
+void programResources(const wchar_t *program)
+{
+    HMODULE module = LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    check("program loads as data", module != nullptr, true);
+    if (!module)
+        return;
+    check("icon group 101", FindResourceW(module, MAKEINTRESOURCEW(101), RT_GROUP_ICON) != nullptr, true);
+
+    const std::string manifest = resourceText(module, RT_MANIFEST, 1);
+    check("manifest: as invoker", occurrences(manifest, "level=\"asInvoker\""), size_t{1});
+    check("manifest: no UI access", occurrences(manifest, "uiAccess=\"false\""), size_t{1});
+    check("manifest: per-monitor v2", occurrences(manifest, ">PerMonitorV2<"), size_t{1});
+    check("manifest: four supported systems", occurrences(manifest, "<supportedOS "), size_t{4});
+    FreeLibrary(module);
+
+    std::vector<char> block(GetFileVersionInfoSizeW(program, nullptr));
+    check("version block present", !block.empty() && GetFileVersionInfoW(program, 0, static_cast<DWORD>(block.size()), block.data()), true);
+    if (block.empty())
+        return;
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void **>(&fixed), &length) && fixed) {
+        check("file version 1.2.3.123", std::vector<DWORD>{fixed->dwFileVersionMS, fixed->dwFileVersionLS},
+              std::vector<DWORD>{MAKELONG(2, 1), MAKELONG(123, 3)});
+        check("product version 1.2.3.123", std::vector<DWORD>{fixed->dwProductVersionMS, fixed->dwProductVersionLS},
+              std::vector<DWORD>{MAKELONG(2, 1), MAKELONG(123, 3)});
+    } else {
+        check("fixed version info", false, true);
+    }
+    check("FileVersion", versionString(block, L"FileVersion"), std::wstring(L"1.2.3+123"));
+    check("ProductVersion", versionString(block, L"ProductVersion"), std::wstring(L"1.2.3+123"));
+    check("FileDescription", versionString(block, L"FileDescription"), std::wstring(L"Scrivio"));
+    check("InternalName", versionString(block, L"InternalName"), std::wstring(L"Scrivio"));
+    check("ProductName", versionString(block, L"ProductName"), std::wstring(L"Scrivio"));
+    check("OriginalFilename", versionString(block, L"OriginalFilename"), std::wstring(L"Scrivio.exe"));
+    check("CompanyName set", versionString(block, L"CompanyName").empty(), false);
+    check("LegalCopyright set", versionString(block, L"LegalCopyright").empty(), false);
+}
+
 } // namespace
 
-int main()
+int wmain(int argc, wchar_t **argv)
 {
+    if (argc != 2) {
+        std::fputs("usage: host_units SCRIVIO_EXE\n", stderr);
+        return 2;
+    }
     wideToUtf8Cases();
     argumentCases();
     titleBarCases();
+    windowClassLifetime();
+    programResources(argv[1]);
     if (failures == 0)
         std::puts("host units: all passed");
     return failures == 0 ? 0 : 1;

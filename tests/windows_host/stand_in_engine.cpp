@@ -4,8 +4,8 @@
 //   SCRIVIO_STANDIN_RECORD   file the record lines are appended to
 //   SCRIVIO_STANDIN_FAIL     "engine" or "view": that creation fails
 //   SCRIVIO_STANDIN_HANDLED  a window message number the engine reports as handled
-//   SCRIVIO_STANDIN_ACTIONS  comma-separated: geometry, resize, fontchange, set-light:N,
-//                            remove-light, theme-changed, close
+//   SCRIVIO_STANDIN_ACTIONS  comma-separated: geometry, resize, dpichanged, fontchange,
+//                            set-light:N, remove-light, theme-changed, close
 #include "record.h"
 
 #include <scrivio_engine.h>
@@ -91,6 +91,10 @@ void recordGeometry()
     record("client " + rectText(client));
     record("view " + rectText(view));
     record(std::string("view-parent-is-window ") + (GetParent(activeController->view) == window ? "1" : "0"));
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    record("title " + utf8(title));
+    record(std::string("class-icon ") + (GetClassLongPtrW(window, GCLP_HICON) ? "1" : "0"));
 }
 
 void setLightTheme(const std::string &value)
@@ -112,7 +116,11 @@ void runAction(const std::string &action)
         recordGeometry();
     else if (action == "resize")
         SetWindowPos(window, nullptr, 0, 0, 900, 500, SWP_NOMOVE | SWP_NOZORDER);
-    else if (action == "fontchange")
+    else if (action == "dpichanged") {
+        // What Windows sends when the window moves to a monitor of another DPI.
+        RECT suggested{100, 120, 100 + 1000, 120 + 600};
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    } else if (action == "fontchange")
         SendMessageW(window, WM_FONTCHANGE, 0, 0);
     else if (action.rfind("set-light:", 0) == 0)
         setLightTheme(action.substr(10));

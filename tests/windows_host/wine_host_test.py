@@ -130,6 +130,8 @@ class HostRunTest(unittest.TestCase):
         self.assertEqual(run.rect("view"), client)
         self.assertEqual(run.starting("view-controller "), [f"{client[2]}x{client[3]}"])
         self.assertEqual(run.starting("view-parent-is-window "), ["1"])
+        self.assertEqual(run.starting("title "), ["Scrivio"])
+        self.assertEqual(run.starting("class-icon "), ["1"])
 
         self.assertLess(run.index("action fontchange"), run.index("reload-fonts"))
         self.assertIn("message-loop-ran", run.lines)
@@ -185,9 +187,12 @@ class HostRunTest(unittest.TestCase):
         self.assertLess(run.index("action theme-changed"), run.index("dwm-attribute 20 1"))
 
     def test_resizing_keeps_the_view_filling_the_client_area(self):
-        run = run_host(actions="resize,geometry,close")
-        self.assertEqual(run.rect("window")[2:], (900, 500))
-        self.assertEqual(run.rect("view"), run.rect("client"))
+        run = run_host(actions="resize,geometry,dpichanged,geometry,close")
+        self.assertEqual(run.rect("window", 0)[2:], (900, 500))
+        self.assertEqual(run.rect("view", 0), run.rect("client", 0))
+        # A DPI change moves and sizes the window to the rectangle the system suggests.
+        self.assertEqual(run.rect("window", 1), (100, 120, 1000, 600))
+        self.assertEqual(run.rect("view", 1), run.rect("client", 1))
 
     def test_messages_the_engine_handles_never_reach_the_window(self):
         run = run_host(actions="geometry,resize,geometry,close", handled=WM_SIZE)
@@ -214,8 +219,8 @@ class HostRunTest(unittest.TestCase):
 
 
 class HostUnitsTest(unittest.TestCase):
-    def test_pure_functions(self):
-        process = wine("host_units.exe")
+    def test_pure_functions_window_class_and_resources(self):
+        process = wine("host_units.exe", "Scrivio.exe")
         self.assertEqual(process.returncode, 0, process.stderr.decode("utf-8", "replace"))
 
 
