@@ -14,13 +14,20 @@ namespace {
 // the interpreter: a console for the standard streams without a window appearing.
 void BorrowHiddenConsole()
 {
+    // The system's own interpreter by its full path: found by name alone, a "cmd.exe" in
+    // the program's or the working folder would be started instead.
+    wchar_t interpreter[MAX_PATH];
+    const UINT folderLength = GetSystemDirectoryW(interpreter, MAX_PATH);
+    if (folderLength == 0 || folderLength + 9 > MAX_PATH)
+        return;
+    lstrcatW(interpreter, L"\\cmd.exe");
     wchar_t commandLine[MAX_PATH] = L"cmd.exe";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | CREATE_NO_WINDOW,
+    if (!CreateProcessW(interpreter, commandLine, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | CREATE_NO_WINDOW,
                         nullptr, nullptr, &startup, &child))
         return;
 

@@ -76,16 +76,16 @@ class Run:
         return self.lines.index(line)
 
 
-def run_host(args=(), command_line=None, actions="close", **settings):
+def run_host(args=(), command_line=None, actions="close", timeout=120, **settings):
     """Runs Scrivio.exe: with args through Wine's own command line, or with an exact UTF-16
     command line through the launcher (which also gives the host a console parent)."""
     if os.path.exists(RECORD):
         os.remove(RECORD)
     settings["actions"] = actions
     if command_line is None:
-        process = wine("Scrivio.exe", *args, **settings)
+        process = wine("Scrivio.exe", *args, timeout=timeout, **settings)
     else:
-        process = wine("launch.exe", "Scrivio.exe", utf16_hex(command_line), **settings)
+        process = wine("launch.exe", "Scrivio.exe", utf16_hex(command_line), timeout=timeout, **settings)
     return Run(process)
 
 
@@ -171,6 +171,20 @@ class HostRunTest(unittest.TestCase):
         run = run_host(command_line="Scrivio.exe")
         self.assertEqual(run.exit_code, 0, run.stderr)
         self.assertEqual(run.starting("interpreters-running "), ["0"])
+
+    def test_console_is_borrowed_from_the_system_interpreter_only(self):
+        planted = os.path.join(BUNDLE, "cmd.exe")
+        shutil.copy(os.path.join(BUNDLE, "planted_cmd.exe"), planted)
+        try:
+            run = run_host(timeout=60)
+        except subprocess.TimeoutExpired:
+            restart_wine()
+            self.fail("the host started the cmd.exe in its own folder and waits for a console from it")
+        finally:
+            os.remove(planted)
+        self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertNotIn("planted-interpreter-ran", run.lines)
+        self.assertEqual(run.starting("console "), ["attached"])
 
     def test_title_bar_follows_the_light_theme_setting(self):
         cases = [(0, ["20 1"]), (1, ["20 0"]), (None, [])]
