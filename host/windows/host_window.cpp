@@ -42,7 +42,10 @@ LRESULT HostWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM
 
 void HostWindow::BeforeTearDown()
 {
-    if (m_viewController)
-        std::unique_ptr<EngineViewController>(std::move(m_viewController)).reset();
+    {
+        // Out of the field before it goes: messages sent while the view is destroyed find
+        // no view controller to offer them to.
+        const auto viewController = std::move(m_viewController);
+    }
     Win32Window::BeforeTearDown();
 }

@@ -9,34 +9,30 @@
 
 #include <objbase.h>
 
-#include <memory>
-
 int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
 {
     SetUpConsole();
     // The engine and the plug-ins use COM on this, the window's, thread.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
 
-    auto project = std::make_unique<EngineProject>();
+    EngineProject project;
     const std::wstring data = L"data";
-    project->assetsPath = data + L"\\" + SCRIVIO_ASSETS_FOLDER_W;
-    project->icuDataPath = data + L"\\icudtl.dat";
-    project->appLibraryPath = data + L"\\app.so";
-    project->entrypointArguments = CollectCommandLineArguments();
+    project.assetsPath = data + L"\\" + SCRIVIO_ASSETS_FOLDER_W;
+    project.icuDataPath = data + L"\\icudtl.dat";
+    project.appLibraryPath = data + L"\\app.so";
+    project.entrypointArguments = CollectCommandLineArguments();
 
-    int exitCode = 1;
-    auto window = std::make_unique<HostWindow>(*project);
-    if (window->OpenWindow(L"Scrivio", {10, 10}, {1280, 720})) {
-        window->QuitWhenClosed(true);
-        MSG message;
-        while (GetMessageW(&message, nullptr, 0, 0)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        CoUninitialize();
-        exitCode = 0;
+    // Declared after the project, so it is destroyed first: the window (and with it the
+    // engine), then the project.
+    HostWindow window(project);
+    if (!window.OpenWindow(L"Scrivio", {10, 10}, {1280, 720}))
+        return 1;
+    window.QuitWhenClosed(true);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
-    window.reset();
-    project.reset();
-    return exitCode;
+    CoUninitialize();
+    return 0;
 }
