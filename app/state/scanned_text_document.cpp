@@ -6,6 +6,19 @@
 
 namespace scrivio::scanned_text {
 
+namespace {
+
+// CRLF and a lone CR are one line break each, as "\n"; insertText would make two
+// paragraphs of a CRLF.
+QString normalizedLineBreaks(const QString &text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+}
+
+} // namespace
+
 void append(QTextDocument *document, const QString &text)
 {
     QTextCursor end(document);
@@ -16,7 +29,9 @@ void append(QTextDocument *document, const QString &text)
         softJoin.setProperty(kSoftJoinProperty, true);
         end.insertBlock(softJoin);
     }
-    end.insertText(text);
+    // Not insertText(text): it would give the blocks of the scan's own line breaks the
+    // format of the block they split, a soft join after a long session.
+    insertLines(end, text);
     end.endEditBlock();
 }
 
@@ -39,8 +54,6 @@ QString text(const QTextDocument *document, int from, int to)
     for (QChar &c : result) {
         if (c == QChar::LineSeparator)
             c = u'\n';
-        else if (c == QChar::Nbsp)
-            c = u' ';
     }
     return result;
 }
@@ -52,16 +65,21 @@ QTextBlockFormat hardBlockFormat(const QTextCursor &cursor)
     return format;
 }
 
-void insertUserText(QTextCursor &cursor, const QString &text)
+void insertLines(QTextCursor &cursor, const QString &text)
 {
-    cursor.beginEditBlock();
-    cursor.removeSelectedText();
-    const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    const QStringList lines = normalizedLineBreaks(text).split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
             cursor.insertBlock(hardBlockFormat(cursor));
         cursor.insertText(lines.at(i));
     }
+}
+
+void insertUserText(QTextCursor &cursor, const QString &text)
+{
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    insertLines(cursor, text);
     cursor.endEditBlock();
 }
 

@@ -17,17 +17,22 @@ constexpr int kSoftJoinProperty = QTextFormat::UserProperty + 1;
 // A paragraph at least this long gets the next scan in a new, soft-joined block.
 constexpr int kSoftJoinLength = 2000;
 
-// Appends text at the end of the document as one undoable edit.
+// Appends text at the end of the document as one undoable edit; its line breaks (LF, CRLF
+// or CR) become real paragraph breaks, never soft joins.
 void append(QTextDocument *document, const QString &text);
 
 // The text between two positions (to < 0: the end) as the user means it: soft joins left
-// out, line and paragraph breaks as "\n", no-break spaces as spaces.
+// out, line and paragraph breaks as "\n", every other character as it is.
 QString text(const QTextDocument *document, int from = 0, int to = -1);
 
 // The format for a block the user starts (Enter, pasted lines): never a soft join.
 QTextBlockFormat hardBlockFormat(const QTextCursor &cursor);
 
-// Inserts text typed or pasted by the user at the cursor, its line breaks as real ones.
+// Inserts text at the cursor, its line breaks (LF, CRLF or CR) as real paragraph breaks.
+void insertLines(QTextCursor &cursor, const QString &text);
+
+// Inserts text typed or pasted by the user at the cursor (replacing the selection) as one
+// undoable edit, its line breaks as real ones.
 void insertUserText(QTextCursor &cursor, const QString &text);
 
 } // namespace scrivio::scanned_text

@@ -99,6 +99,40 @@ private slots:
         QCOMPARE(m_provider->text(), expected + u"line one\nline two"_s);
     }
 
+    // The pen's own line breaks stay line breaks however long the session is, and what is
+    // read from the model (copy, export, speech) is what the pen sent.
+    void scansKeepTheirLineBreaksAndSpaces_data()
+    {
+        QTest::addColumn<int>("scansBefore");
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("text");
+        const QString lines = u"first line\nsecond line\n\nafter an empty line"_s;
+        const QString french = u"« Bonjour\u00a0! » 1\u00a0000\u00a0€"_s;
+        for (const int before : {0, 200}) {
+            const QByteArray session = before ? "after a soft join: " : "at the start: ";
+            QTest::newRow(session + "line breaks") << before << lines << lines;
+            QTest::newRow(session + "CRLF and CR") << before << u"one\r\ntwo\rthree"_s << u"one\ntwo\nthree"_s;
+            QTest::newRow(session + "no-break spaces") << before << french << french;
+            QTest::newRow(session + "ends with a line break") << before << u"end\n"_s << u"end\n"_s;
+        }
+    }
+    void scansKeepTheirLineBreaksAndSpaces()
+    {
+        QFETCH(int, scansBefore);
+        QFETCH(QString, scan);
+        QFETCH(QString, text);
+        const QString before = fillSession(*m_provider, scansBefore);
+        if (scansBefore)
+            QVERIFY(m_provider->textModel()->lastBlock().blockFormat().boolProperty(scanned_text::kSoftJoinProperty));
+        m_provider->updateState(scan);
+        m_provider->updateState(scan); // a second scan lands after the first one's last line
+        QCOMPARE(m_provider->text(), before + text + text);
+
+        m_area->selectAll();
+        m_area->copy();
+        QCOMPARE(QApplication::clipboard()->text(), before + text + text);
+    }
+
     void partsOfTheTextReadAsTheyAre_data()
     {
         QTest::addColumn<QString>("content");
@@ -107,7 +141,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("whole") << u"ab\ncd"_s << 0 << -1 << u"ab\ncd"_s;
         QTest::newRow("across a line break") << u"ab\ncd"_s << 1 << 4 << u"b\nc"_s;
-        QTest::newRow("no-break space") << u"a\u00a0b"_s << 0 << -1 << u"a b"_s;
+        QTest::newRow("no-break spaces kept") << u"12\u00a0000\u202f€"_s << 0 << -1 << u"12\u00a0000\u202f€"_s;
         QTest::newRow("empty") << QString() << 0 << -1 << QString();
         QTest::newRow("past the end") << u"ab"_s << 1 << 99 << u"b"_s;
     }
