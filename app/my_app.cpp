@@ -7,11 +7,16 @@
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
+#include "state/scanned_session.h"
+#include "state/session_file.h"
+#include "scrivio/platform/app_data_folder.h"
+#include "scrivio/service_registry.h"
 #include "theme/app_theme.h"
 #include "utils/logger_utils.h"
 #include "widgets/toast_overlay.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QLocale>
 
@@ -34,10 +39,23 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
 
     m_overlay->raise();
 
+    // The text of the last run is back before any screen shows it.
+    const auto appData = ServiceRegistry::instance().get<platform::AppDataFolder>();
+    if (appData && !appData->path().isEmpty()) {
+        m_session = new ScannedSession(m_bleResultProvider->textModel(),
+                                       QDir(appData->path()).filePath(QLatin1String(session_file::kFileName)), this);
+    }
+
     connect(m_languageProvider, &LanguageProvider::changed, this, &MyApp::applyConfiguration);
     applyConfiguration();
 
     m_navigator->setRoot(new MyHomePage(options.launchDuration));
+}
+
+MyApp::~MyApp()
+{
+    // The last changes are saved while the scanned text still exists.
+    delete m_session;
 }
 
 QString MyApp::resolveLocale(const QString &locale)

@@ -11,6 +11,7 @@ class BLEResultProvider;
 class BLEStateProvider;
 class LanguageProvider;
 class Navigator;
+class ScannedSession;
 class ToastOverlay;
 
 struct AppOptions {
@@ -26,12 +27,15 @@ public:
     static const QStringList kSupportedLocales;
 
     explicit MyApp(AppOptions options = {}, QWidget *parent = nullptr);
+    ~MyApp() override;
 
     LanguageProvider *languageProvider() const { return m_languageProvider; }
     BLEStateProvider *bleStateProvider() const { return m_bleStateProvider; }
     BLEResultProvider *bleResultProvider() const { return m_bleResultProvider; }
     Navigator *navigator() const { return m_navigator; }
     ToastOverlay *overlay() const { return m_overlay; }
+    // The saved scanned text; none when the platform has no data folder.
+    ScannedSession *session() const { return m_session; }
 
     // The locale resolution: logs the locale it is given and keeps it unchanged.
     static QString resolveLocale(const QString &locale);
@@ -48,6 +52,7 @@ private:
     BLEResultProvider *m_bleResultProvider;
     Navigator *m_navigator;
     ToastOverlay *m_overlay;
+    ScannedSession *m_session = nullptr;
 };
 
 } // namespace scrivio

@@ -1,7 +1,7 @@
 // What one log call costs the calling thread, measured against a real Documents folder in
 // a temporary home. Console output goes wherever stdout points: run it with >/dev/null to
 // see the call itself, or on a terminal to include the console.
-#include "services/qt_documents_folder.h"
+#include "services/qt_standard_folders.h"
 #include "scrivio/service_registry.h"
 #include "utils/log_writer.h"
 #include "utils/logger_utils.h"

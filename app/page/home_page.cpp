@@ -7,6 +7,7 @@
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
+#include "state/scanned_text_document.h"
 #include "page/ble_scan_page.h"
 #include "page/land_page.h"
 #include "page/set_page.h"
@@ -273,6 +274,11 @@ QCoro::Task<> HomePage::_initLanguage()
             LoggerUtils::d(u"init scan language failed: "_s + *storedScan);
     }
     LoggerUtils::d(u"init scan language: "_s + scanName + u", "_s + scanId);
+    // Shown at once: the voice list below can take seconds, and a language the user picks
+    // meanwhile must not be replaced by the stored one when it arrives.
+    scanLangId = scanId;
+    scanLangName = scanName;
+    build();
 
     QString synthesisId = u"en-US"_s;
     QString synthesisName = u"English(US)"_s;
@@ -313,8 +319,6 @@ QCoro::Task<> HomePage::_initLanguage()
     }
     LoggerUtils::d(u"init synthesis language: "_s + synthesisId + u", "_s + synthesisName);
 
-    scanLangId = scanId;
-    scanLangName = scanName;
     m_speech->synthesisLangId = synthesisId;
     m_speech->synthesisLangName = synthesisName;
     m_speech->voices = voices;
@@ -403,7 +407,7 @@ void HomePage::_clear()
         return;
     }
     const QSignalBlocker userEditsOnly(m_textArea);
-    m_result->textModel()->clear();
+    scanned_text::clear(m_result->textModel());
     _handleTextChanged(QString());
     buildTextArea();
     UIUtils::showToast(S::current().hint_clear_success());

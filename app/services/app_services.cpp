@@ -1,7 +1,7 @@
 #include "app_services.h"
 
 #include "build_app_info.h"
-#include "qt_documents_folder.h"
+#include "qt_standard_folders.h"
 #include "qt_preference_store.h"
 #include "scrivio/service_registry.h"
 
@@ -28,6 +28,9 @@ void registerAppServices()
 {
     registerService("documents folder", [] {
         ServiceRegistry::instance().add<platform::DocumentsFolder>(std::make_shared<QtDocumentsFolder>());
+    });
+    registerService("app data folder", [] {
+        ServiceRegistry::instance().add<platform::AppDataFolder>(std::make_shared<QtAppDataFolder>());
     });
     registerService("app information", [] {
         ServiceRegistry::instance().add<platform::AppInfo>(std::make_shared<BuildAppInfo>());

@@ -35,6 +35,43 @@ void append(QTextDocument *document, const QString &text)
     end.endEditBlock();
 }
 
+void load(QTextDocument *document, const QString &text)
+{
+    document->clear();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    QTextBlockFormat softJoin;
+    softJoin.setProperty(kSoftJoinProperty, true);
+    const QStringList lines = normalizedLineBreaks(text).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(hardBlockFormat(cursor));
+        // A long line is cut into soft-joined pieces, after a space where there is one, so
+        // that no paragraph is laid out whole on every change.
+        QStringView rest = lines.at(i);
+        while (rest.size() > kSoftJoinLength) {
+            qsizetype cut = rest.left(kSoftJoinLength).lastIndexOf(u' ') + 1;
+            if (cut < kSoftJoinLength / 2)
+                cut = kSoftJoinLength;
+            if (rest.at(cut - 1).isHighSurrogate())
+                --cut;
+            cursor.insertText(rest.left(cut).toString());
+            cursor.insertBlock(softJoin);
+            rest = rest.mid(cut);
+        }
+        cursor.insertText(rest.toString());
+    }
+    cursor.endEditBlock();
+    document->clearUndoRedoStacks();
+}
+
+void clear(QTextDocument *document)
+{
+    QTextCursor all(document);
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+}
+
 QString text(const QTextDocument *document, int from, int to)
 {
     const int last = document->characterCount() - 1; // without the final paragraph separator

@@ -21,6 +21,13 @@ constexpr int kSoftJoinLength = 2000;
 // or CR) become real paragraph breaks, never soft joins.
 void append(QTextDocument *document, const QString &text);
 
+// Replaces the document's content by text (a saved session), in paragraphs of bounded
+// length like appended scans, with no undo history.
+void load(QTextDocument *document, const QString &text);
+
+// Empties the document as one undoable edit (its undo history stays).
+void clear(QTextDocument *document);
+
 // The text between two positions (to < 0: the end) as the user means it: soft joins left
 // out, line and paragraph breaks as "\n", every other character as it is.
 QString text(const QTextDocument *document, int from = 0, int to = -1);

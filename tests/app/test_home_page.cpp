@@ -8,6 +8,7 @@
 #include "page/home_bottom_nav_widget.h"
 #include "page/my_frame_widget.h"
 #include "page/home_page.h"
+#include "page/land_page.h"
 #include "page/speech_controller.h"
 #include "registry_scope.h"
 #include "scrivio/file_asset_bundle.h"
@@ -17,6 +18,7 @@
 #include "utils/ble/ble_helper.h"
 #include "utils/shared_pre_utils.h"
 #include "widgets/scanned_text_area.h"
+#include "widgets/tap_row.h"
 #include "widgets/toast_overlay.h"
 
 #include <QApplication>
@@ -125,6 +127,34 @@ private slots:
         QCOMPARE(SharedPreUtils::getSynthesisLanguage(), u"{\"langId\":\"de-DE\",\"langName\":\"German Anna\"}"_s);
     }
 
+    void aScanLanguageChosenWhileTheVoicesLoadStays()
+    {
+        SharedPreUtils::setScanLanguage(u"{\"langId\":\"ko-KR\",\"langName\":\"Korean\"}"_s);
+        m_tts->voicesGate.hold();
+        m_app.emplace(AppOptions{1ms});
+        m_app->show();
+        QTRY_VERIFY(home());
+        QTRY_COMPARE(m_tts->voicesGate.waiting(), 1);
+        QCOMPARE(home()->scanLangId, u"ko-KR"_s);
+        QTRY_VERIFY(BLEHelper::INSTANCE.isOpenBLE());
+        m_central->advertise(u"pen"_s, u"Scrivio"_s);
+        m_central->reportConnection(u"pen"_s, true);
+        QTRY_COMPARE(m_app->bleStateProvider()->state(), 2);
+
+        home()->_openScanLanguagePage();
+        auto *list = qobject_cast<LandPage *>(m_app->navigator()->top());
+        QVERIFY(list);
+        QTRY_VERIFY(!list->findChildren<TapRow *>().isEmpty()); // the rows load after the first frame
+        list->_clickLanguageItem(0);
+        QTRY_VERIFY(home() && home()->scanLangId != u"ko-KR"_s);
+        const QString chosen = home()->scanLangId;
+
+        m_tts->voicesGate.open();
+        QTRY_VERIFY(!home()->speech()->synthesisLangName.isEmpty());
+        QCOMPARE(home()->scanLangId, chosen);
+        QCOMPARE(m_central->writes.last().value, (u"langId:"_s + chosen).toUtf8());
+    }
+
     void withoutVoicesReadAloudOnlyLogs()
     {
         m_tts->voiceList.clear();
@@ -153,6 +183,12 @@ private slots:
         QCOMPARE(m_app->bleResultProvider()->text(), QString());
         QCOMPARE(toast(), u"Successfully cleared!"_s);
         QVERIFY(m_tts->requests.contains(u"stop"_s));
+
+        // One mis-click must not lose the session: Clear is one edit that Ctrl+Z takes back.
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_app->bleResultProvider()->text(), u"Scanned text "_s);
     }
 
     void editsStopPausedSpeechOnly_data()

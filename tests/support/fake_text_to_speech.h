@@ -1,5 +1,6 @@
 #pragma once
 
+#include "call_gate.h"
 #include "scrivio/platform/text_to_speech.h"
 
 #include <QStringList>
@@ -11,6 +12,7 @@ namespace scrivio::test {
 class FakeTextToSpeech : public platform::TextToSpeech {
 public:
     QList<platform::TtsVoice> voiceList;
+    CallGate voicesGate; // held: voices() answers only when the test opens it
     int pauseAnswer = 1;
     int stopAnswer = 1;
 
@@ -29,7 +31,11 @@ public:
     void setErrorHandler(ErrorHandler handler) override { onError = std::move(handler); }
     void setProgressHandler(ProgressHandler handler) override { onProgress = std::move(handler); }
 
-    QCoro::Task<QList<platform::TtsVoice>> voices() override { co_return voiceList; }
+    QCoro::Task<QList<platform::TtsVoice>> voices() override
+    {
+        co_await voicesGate.pass();
+        co_return voiceList;
+    }
     QCoro::Task<bool> setLanguage(QString languageId) override
     {
         requests.append(QStringLiteral("language ") + languageId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scrivio/platform/app_data_folder.h"
 #include "scrivio/platform/app_info.h"
 #include "scrivio/platform/asset_bundle.h"
 #include "scrivio/platform/documents_folder.h"
@@ -16,6 +17,16 @@ namespace scrivio::test {
 class FakeDocumentsFolder : public platform::DocumentsFolder {
 public:
     explicit FakeDocumentsFolder(QString path) : m_path(std::move(path)) {}
+    QString path() const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// An app data folder at a path the test chooses.
+class FakeAppDataFolder : public platform::AppDataFolder {
+public:
+    explicit FakeAppDataFolder(QString path) : m_path(std::move(path)) {}
     QString path() const override { return m_path; }
 
 private:
