@@ -4,7 +4,9 @@ stores the default language on a first start, comes up in the stored interface l
 and exits 0 when the window is closed; without its app library it exits 1 with a clear
 message. Runs under an X server (xvfb-run)."""
 import glob
+import json
 import os
+import signal
 import shutil
 import subprocess
 import sys
@@ -150,6 +152,42 @@ def scans_arrive_from_a_simulated_pen(host, scenario):
     print("ok: scans from the simulated pen arrive, also split inside characters")
 
 
+def session_path(home):
+    return os.path.join(home, ".local", "share", "Scrivio", "Scrivio", "scanned_text.json")
+
+
+def saved_text(home):
+    try:
+        with open(session_path(home), encoding="utf-8") as saved:
+            return json.load(saved).get("text")
+    except (OSError, ValueError):
+        return None
+
+
+def the_scans_survive_a_kill(host, scenario):
+    """Scans from the simulated pen, the program killed outright, started again: the text is back."""
+    home = tempfile.mkdtemp(prefix="scrivio-home-")
+    simulator = os.path.join(os.path.dirname(host), "scrivio-sim")
+    expected = "Hello world Grüße 日本 "
+    program = subprocess.Popen([simulator, scenario], cwd=home, env=user_environment(home),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: saved_text(home) == expected, 30, "both scans saved, got %r" % saved_text(home))
+        program.send_signal(signal.SIGKILL)
+        program.wait(timeout=10)
+    finally:
+        if program.poll() is None:
+            program.kill()
+            program.wait()
+
+    restored = "restore session: %d characters" % len(expected)
+    run_and_close([host], home, lambda log: restored in log, "the restored session in the log")
+    if saved_text(home) != expected:
+        fail("the saved session changed after the restart: %r" % saved_text(home))
+    shutil.rmtree(home, ignore_errors=True)
+    print("ok: the scanned text survives kill -9 and comes back at the next start")
+
+
 def fails_cleanly_without_app_library(host):
     bundle = os.path.dirname(os.path.realpath(host))
     copy = tempfile.mkdtemp(prefix="scrivio-noapp-")
@@ -172,4 +210,5 @@ def fails_cleanly_without_app_library(host):
 if __name__ == "__main__":
     starts_logs_and_closes(sys.argv[1])
     scans_arrive_from_a_simulated_pen(sys.argv[1], sys.argv[2])
+    the_scans_survive_a_kill(sys.argv[1], sys.argv[2])
     fails_cleanly_without_app_library(sys.argv[1])
