@@ -24,6 +24,8 @@ packages=(
   xvfb xauth python3 python3-xlib
   # tests of the exports: PDFs and RTF documents read back by independent tools
   poppler-utils unrtf
+  # the fuzz target: Clang with libFuzzer and the sanitizer runtimes
+  clang-14 libclang-rt-14-dev
   # the Windows host: cross-compiled with MinGW-w64 and tested under Wine
   g++-mingw-w64-x86-64-posix wine wine64
 )

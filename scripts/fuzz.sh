@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with Clang, AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-fuzz/ and runs the receive-path fuzzer for a fixed time.
+#   scripts/fuzz.sh            one minute (what scripts/test.sh runs)
+#   scripts/fuzz.sh 3600       an hour, by hand
+# New inputs it finds are kept in build-fuzz/corpus; a crash is written to build-fuzz/ as
+# crash-<hash> and makes the script fail.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-60}"
+build="$root/build-fuzz"
+CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DSCRIVIO_FUZZ=ON -DSCRIVIO_SANITIZE=address,undefined >/dev/null
+cmake --build "$build" --target fuzz_receive --parallel "$(nproc)"
+mkdir -p "$build/corpus"
+cd "$build"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ./tests/fuzz/fuzz_receive -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 -print_final_stats=1 \
+  corpus "$root/tests/fuzz/seeds"
