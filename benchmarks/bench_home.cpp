@@ -1,6 +1,8 @@
 // What the home screen costs the UI thread with 1 MB of scanned text: one keystroke in the
-// text area, and the arrival of one scan from the pen, each with the repaint that follows
-// and the log lines that carry the whole text. Run with >/dev/null.
+// text area, and the arrival of one scan from the pen, each with the repaint that follows,
+// the log lines, and the saved session taking note of the change; then the saving of that
+// session: the copy of the text on the UI thread, and the write on the writer thread. Run
+// with >/dev/null.
 #include "fake_ble_central.h"
 #include "fake_text_to_speech.h"
 #include "fakes.h"
@@ -11,6 +13,8 @@
 #include "scrivio/file_asset_bundle.h"
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
+#include "state/scanned_text_document.h"
+#include "state/session_file.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/log_writer.h"
 #include "widgets/scanned_text_area.h"
@@ -49,6 +53,7 @@ int main(int argc, char **argv)
     QTemporaryDir documents;
     auto &registry = ServiceRegistry::instance();
     registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(documents.path()));
+    registry.add<platform::AppDataFolder>(std::make_shared<test::FakeAppDataFolder>(documents.filePath(u"data"_s)));
     registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_ASSETS_ROOT)));
     auto central = std::make_shared<test::FakeBleCentral>();
     registry.add<platform::BleCentral>(central);
@@ -81,5 +86,13 @@ int main(int argc, char **argv)
     });
     std::fprintf(stderr, "with 1 MB of text: keystroke median %.2f ms, scan arrival median %.2f ms\n", keystroke,
                  arrival);
+
+    QString copy;
+    const double snapshot = medianMillis(30, [&] { copy = scanned_text::text(text->textModel()); });
+    const QString path = documents.filePath(u"data/scanned_text.json"_s);
+    QString error;
+    const double write = medianMillis(10, [&] { session_file::save(path, copy, &error); });
+    std::fprintf(stderr, "saving the session: text copied on the UI thread median %.2f ms, written (writer thread) "
+                 "median %.2f ms\n", snapshot, write);
     return 0;
 }
