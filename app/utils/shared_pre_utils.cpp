@@ -4,6 +4,9 @@
 #include "scrivio/platform/preference_store.h"
 #include "scrivio/service_registry.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
@@ -48,6 +51,13 @@ bool writeText(const char *key, const QString &value)
 {
     const auto settings = store(key);
     return settings && settings->writeText(QLatin1StringView(key), value);
+}
+
+constexpr double kDefaultPlaySpeed = 0.5;
+
+bool isPlaySpeed(double speed)
+{
+    return speed >= 0.0 && speed <= 1.0; // false for NaN too
 }
 
 } // namespace
@@ -97,13 +107,25 @@ std::optional<double> SharedPreUtils::getPlaySpeed()
     const auto settings = store(kPlaySpeed);
     if (!settings)
         return std::nullopt;
-    return valueOrDefault(kPlaySpeed, settings->readReal(QLatin1StringView(kPlaySpeed)), 0.5);
+    const auto speed = valueOrDefault(kPlaySpeed, settings->readReal(QLatin1StringView(kPlaySpeed)), kDefaultPlaySpeed);
+    if (speed && !isPlaySpeed(*speed)) {
+        // A rate the speech engine and the speed dialog cannot take: as if none were stored.
+        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(kPlaySpeed) + u": "_s + QString::number(*speed)
+                       + u" is not a speed from 0 to 1"_s);
+        return kDefaultPlaySpeed;
+    }
+    return speed;
 }
 
 bool SharedPreUtils::setPlaySpeed(double speed)
 {
+    if (!std::isfinite(speed)) {
+        LoggerUtils::d(u"write setting failed: "_s + QLatin1StringView(kPlaySpeed) + u": "_s + QString::number(speed)
+                       + u" is not a speed"_s);
+        return false;
+    }
     const auto settings = store(kPlaySpeed);
-    return settings && settings->writeReal(QLatin1StringView(kPlaySpeed), speed);
+    return settings && settings->writeReal(QLatin1StringView(kPlaySpeed), std::clamp(speed, 0.0, 1.0));
 }
 
 } // namespace scrivio

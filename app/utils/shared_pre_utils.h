@@ -30,7 +30,9 @@ public:
     static std::optional<QString> getSynthesisLanguage();
     static bool setSynthesisLanguage(const QString &record);
 
-    // The speech rate, 0.0 to 1.0.
+    // The speech rate, 0.0 to 1.0. A stored number outside that range (or not a number at
+    // all, such as nan) reads as the default 0.5, logged; a speed being set is clamped to it,
+    // and one that is not a number is not stored.
     static std::optional<double> getPlaySpeed();
     static bool setPlaySpeed(double speed);
 };

@@ -1,3 +1,5 @@
+#include "fakes.h"
+#include "log_reader.h"
 #include "registry_scope.h"
 #include "services/qt_preference_store.h"
 #include "utils/log_writer.h"
@@ -8,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using namespace scrivio;
 
@@ -17,6 +21,7 @@ private slots:
     void init()
     {
         QVERIFY(m_folder.emplace().isValid());
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
         openStore();
     }
     void cleanup() { LogWriter::instance().flush(); }
@@ -65,6 +70,52 @@ private slots:
         QCOMPARE(SharedPreUtils::getSelectLanguage(), QString());
     }
 
+    void aStoredSpeedOutsideZeroToOneReadsAsTheDefault_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<double>("speed");
+        QTest::newRow("nan") << QByteArray("nan") << 0.5;
+        QTest::newRow("infinity") << QByteArray("inf") << 0.5;
+        QTest::newRow("huge") << QByteArray("1e300") << 0.5;
+        QTest::newRow("negative") << QByteArray("-0.1") << 0.5;
+        QTest::newRow("above one") << QByteArray("1.01") << 0.5;
+        QTest::newRow("zero") << QByteArray("0") << 0.0;
+        QTest::newRow("one") << QByteArray("1") << 1.0;
+    }
+    void aStoredSpeedOutsideZeroToOneReadsAsTheDefault()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(double, speed);
+        writeSettingsFile("[General]\nkey_play_speed=" + stored + '\n');
+        openStore();
+        QCOMPARE(SharedPreUtils::getPlaySpeed(), speed);
+        const bool refused = speed == 0.5;
+        QCOMPARE(logText().contains(u"  read setting failed: key_play_speed: "_s), refused);
+    }
+
+    void aSpeedIsClampedWhenSet_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("in range") << 0.3 << true << 0.3;
+        QTest::newRow("above one") << 1.7 << true << 1.0;
+        QTest::newRow("huge") << 1e300 << true << 1.0;
+        QTest::newRow("negative") << -2.0 << true << 0.0;
+        QTest::newRow("nan: nothing stored") << std::nan("") << false << 0.5;
+        QTest::newRow("infinity: nothing stored") << -HUGE_VAL << false << 0.5;
+    }
+    void aSpeedIsClampedWhenSet()
+    {
+        QFETCH(double, speed);
+        QFETCH(bool, written);
+        QFETCH(double, stored);
+        QCOMPARE(SharedPreUtils::setPlaySpeed(speed), written);
+        openStore(); // a new run
+        QCOMPARE(SharedPreUtils::getPlaySpeed(), stored);
+        QVERIFY(!logText().contains(u"read setting failed"_s));
+    }
+
     void aCorruptFileIsKeptAndTheProgramRunsOnDefaults()
     {
         const QByteArray corrupt("\x01\x02\xff\xfe[General\nkey_locale=ja\n\0\0garbage", 36);
@@ -98,6 +149,8 @@ private:
         ServiceRegistry::instance().add<platform::PreferenceStore>(
             std::shared_ptr<platform::PreferenceStore>(QtPreferenceStore::openFile(settingsPath())));
     }
+
+    QString logText() const { return test::todaysLogText(m_folder->path()); }
 
     void writeSettingsFile(const QByteArray &content)
     {
