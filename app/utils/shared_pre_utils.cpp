@@ -1,8 +1,10 @@
 #include "shared_pre_utils.h"
 
+#include "l10n/s.h"
 #include "logger_utils.h"
 #include "scrivio/platform/preference_store.h"
 #include "scrivio/service_registry.h"
+#include "ui_utils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,10 +49,22 @@ std::optional<QString> readText(const char *key, const QString &fallback)
     return valueOrDefault(key, settings->readText(QLatin1StringView(key)), fallback);
 }
 
+// The store logs why a write failed; the user is told once per store, that is once per run,
+// rather than by every setting that follows.
+bool toldIfFailed(const std::shared_ptr<PreferenceStore> &settings, bool written)
+{
+    static std::weak_ptr<PreferenceStore> told;
+    if (!written && told.lock() != settings) {
+        told = settings;
+        UIUtils::showToast(S::current().text_settings_not_saved());
+    }
+    return written;
+}
+
 bool writeText(const char *key, const QString &value)
 {
     const auto settings = store(key);
-    return settings && settings->writeText(QLatin1StringView(key), value);
+    return settings && toldIfFailed(settings, settings->writeText(QLatin1StringView(key), value));
 }
 
 constexpr double kDefaultPlaySpeed = 0.5;
@@ -125,7 +139,8 @@ bool SharedPreUtils::setPlaySpeed(double speed)
         return false;
     }
     const auto settings = store(kPlaySpeed);
-    return settings && settings->writeReal(QLatin1StringView(kPlaySpeed), std::clamp(speed, 0.0, 1.0));
+    return settings
+        && toldIfFailed(settings, settings->writeReal(QLatin1StringView(kPlaySpeed), std::clamp(speed, 0.0, 1.0)));
 }
 
 } // namespace scrivio

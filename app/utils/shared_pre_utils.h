@@ -9,7 +9,8 @@ namespace scrivio {
 // The five user settings: their keys, types and defaults. A getter gives the default when
 // the key was never stored, and nothing when the store cannot be read or holds a value of
 // another type (the reason is logged; the caller abandons what it was doing). A setter
-// answers whether the store confirmed the write.
+// answers whether the store confirmed the write; when it did not, the store logs why and the
+// user sees a toast, once per run.
 class SharedPreUtils {
 public:
     static constexpr const char *kLocale = "key_locale";

@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "l10n/s.h"
 #include "log_reader.h"
 #include "registry_scope.h"
 #include "services/qt_preference_store.h"
@@ -116,6 +117,25 @@ private slots:
         QVERIFY(!logText().contains(u"read setting failed"_s));
     }
 
+    void anUnwritableStoreFailsTheSettersAndTellsTheUserOnce()
+    {
+        // A file where the settings folder should be: the folder cannot be made, even as root.
+        QFile blocker(m_folder->filePath(u"blocked"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        openStore(m_folder->filePath(u"blocked/settings.ini"_s));
+
+        QVERIFY(!SharedPreUtils::setPlaySpeed(0.8));
+        QVERIFY(!SharedPreUtils::setScanLanguage(u"{}"_s));
+        QVERIFY(!SharedPreUtils::setAppLanguage(u"de"_s));
+        const QString log = logText();
+        for (const char *key : {SharedPreUtils::kPlaySpeed, SharedPreUtils::kScanLanguage, SharedPreUtils::kLocale})
+            QVERIFY2(log.contains(u"  write setting failed: "_s + QLatin1StringView(key)
+                                  + u": settings file cannot be written: "_s),
+                     qPrintable(log));
+        QCOMPARE(log.count(u"  show toast:"_s + S::current().text_settings_not_saved()), 1);
+    }
+
     void aCorruptFileIsKeptAndTheProgramRunsOnDefaults()
     {
         const QByteArray corrupt("\x01\x02\xff\xfe[General\nkey_locale=ja\n\0\0garbage", 36);
@@ -144,10 +164,10 @@ private slots:
 private:
     QString settingsPath() const { return m_folder->filePath(u"settings.ini"_s); }
 
-    void openStore()
+    void openStore(const QString &path = {})
     {
-        ServiceRegistry::instance().add<platform::PreferenceStore>(
-            std::shared_ptr<platform::PreferenceStore>(QtPreferenceStore::openFile(settingsPath())));
+        ServiceRegistry::instance().add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
+            QtPreferenceStore::openFile(path.isEmpty() ? settingsPath() : path)));
     }
 
     QString logText() const { return test::todaysLogText(m_folder->path()); }
