@@ -3,6 +3,7 @@
 #include "utils/logger_utils.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -111,11 +112,17 @@ bool QtPreferenceStore::writeReal(const QString &key, double value)
 
 bool QtPreferenceStore::write(const QString &key, const QVariant &value)
 {
-    if (!m_unavailableReason.isEmpty())
-        return false;
-    m_settings->setValue(key, value);
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    QString failure = m_unavailableReason;
+    if (failure.isEmpty()) {
+        m_settings->setValue(key, value);
+        // Saved now, so that the answer is about the disk and not only about memory.
+        m_settings->sync();
+        if (m_settings->status() == QSettings::NoError)
+            return true;
+        failure = u"settings file cannot be written: "_s + QDir::toNativeSeparators(m_settings->fileName());
+    }
+    LoggerUtils::d(u"write setting failed: "_s + key + u": "_s + failure);
+    return false;
 }
 
 } // namespace scrivio

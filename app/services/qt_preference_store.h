@@ -9,7 +9,8 @@
 
 namespace scrivio {
 
-// The preference store over QSettings: the registry on Windows, an INI file elsewhere.
+// The preference store over QSettings: the registry on Windows, an INI file elsewhere. Every
+// write is saved at once; one that cannot be saved answers false and is logged.
 class QtPreferenceStore : public platform::PreferenceStore {
 public:
     // The current user's store of this program.

@@ -16,9 +16,32 @@ QString logFilePath(const QString &documentsDir, QDate date)
     return QDir(programFolder(documentsDir)).filePath(u"logger_%1.txt"_s.arg(date.day()));
 }
 
+QString boundedText(const QString &text)
+{
+    if (text.size() <= kMaxTextLength)
+        return text;
+    qsizetype cut = kMaxTextLength;
+    if (text.at(cut - 1).isHighSurrogate() && text.at(cut).isLowSurrogate())
+        --cut;
+    return text.left(cut) + u"\u2026 ("_s + QString::number(text.size()) + u" characters)"_s;
+}
+
 QString logEntry(QTime time, const QString &text)
 {
-    return u"\n%1:%2:%3:%4  "_s.arg(time.hour()).arg(time.minute()).arg(time.second()).arg(time.msec()) + text;
+    return u"\n%1:%2:%3:%4  "_s.arg(time.hour()).arg(time.minute()).arg(time.second()).arg(time.msec())
+        + boundedText(text);
+}
+
+QString fileFullEntry(QTime time)
+{
+    return logEntry(time, u"log file full: further entries are dropped until the next day"_s);
+}
+
+bool isFromAnEarlierMonth(const QDateTime &lastWritten, QDate date)
+{
+    const QDate written = lastWritten.date();
+    return written.isValid() && (written.year() < date.year()
+                                 || (written.year() == date.year() && written.month() < date.month()));
 }
 
 } // namespace scrivio::log_format

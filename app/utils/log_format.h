@@ -6,13 +6,32 @@
 
 namespace scrivio::log_format {
 
+// How much of a long text a log line keeps: enough to recognise it, while a line that quotes
+// the whole scanned text on every keystroke cannot fill the disk.
+inline constexpr qsizetype kMaxTextLength = 300;
+
+// The most a day's log file grows to: about a hundred thousand bounded lines, far more than a
+// day of use writes, while the 31 files together stay around 1 GiB at worst.
+inline constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+
 // The program's own folder inside the Documents folder: everything it writes goes there.
 QString programFolder(const QString &documentsDir);
 
 // The day-of-month log file: <program folder>/logger_<day>.txt, day without a leading zero.
 QString logFilePath(const QString &documentsDir, QDate date);
 
-// One log entry: a line feed, h:m:s:ms without leading zeros, two spaces, the text.
+// The text as a log line carries it: unchanged up to kMaxTextLength characters, else its
+// beginning (never half a surrogate pair) followed by "… (N characters)".
+QString boundedText(const QString &text);
+
+// One log entry: a line feed, h:m:s:ms without leading zeros, two spaces, the bounded text.
 QString logEntry(QTime time, const QString &text);
+
+// The last entry of a day's file that reached kMaxFileBytes.
+QString fileFullEntry(QTime time);
+
+// Whether a log file last written at lastWritten is from an earlier month than the entry
+// dated `date`: the file of that day of the month is then started afresh.
+bool isFromAnEarlierMonth(const QDateTime &lastWritten, QDate date);
 
 } // namespace scrivio::log_format

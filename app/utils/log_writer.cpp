@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <iterator>
+
 namespace scrivio {
 
 namespace {
@@ -56,7 +58,7 @@ void LogWriter::enqueue(Entry entry)
 {
     std::unique_lock lock(m_mutex);
     if (!m_thread.joinable()) {
-        std::deque<Entry> single;
+        Batch single;
         single.push_back(std::move(entry));
         writeBatch(single);
         return;
@@ -93,7 +95,7 @@ void LogWriter::run()
         m_wake.wait(lock, [this] { return !m_queue.empty() || m_stopping; });
         if (m_queue.empty())
             return;
-        std::deque<Entry> batch;
+        Batch batch;
         batch.swap(m_queue);
         m_writing = true;
         lock.unlock();
@@ -105,37 +107,58 @@ void LogWriter::run()
     }
 }
 
-void LogWriter::writeBatch(std::deque<Entry> &batch)
+void LogWriter::writeBatch(Batch &batch)
 {
+    const auto filePath = [](const Entry &entry) {
+        return entry.documentsDir.isEmpty() || entry.text.isEmpty()
+            ? QString()
+            : log_format::logFilePath(entry.documentsDir, entry.when.date());
+    };
     // Consecutive entries for the same file are written with one open and close.
     auto first = batch.begin();
     while (first != batch.end()) {
-        const bool writable = !first->documentsDir.isEmpty() && !first->text.isEmpty();
-        const QString path = writable ? log_format::logFilePath(first->documentsDir, first->when.date()) : QString();
+        const QString path = filePath(*first);
         auto last = first + 1;
-        QByteArray bytes = writable ? log_format::logEntry(first->when.time(), first->text).toUtf8() : QByteArray();
-        while (writable && last != batch.end() && !last->text.isEmpty() && !last->documentsDir.isEmpty()
-               && log_format::logFilePath(last->documentsDir, last->when.date()) == path) {
-            bytes += log_format::logEntry(last->when.time(), last->text).toUtf8();
+        while (!path.isEmpty() && last != batch.end() && filePath(*last) == path)
             ++last;
-        }
-
-        bool written = false;
-        if (writable && QDir().mkpath(QFileInfo(path).absolutePath())) {
-            QFile file(path);
-            written = file.open(QIODevice::WriteOnly | QIODevice::Append)
-                && file.write(bytes) == bytes.size();
-        }
+        const auto written = path.isEmpty() ? first : appendToFile(path, first, last);
         // A failed write loses the entries without a word: the log cannot report on itself.
-        const QString result = written ? QDir::toNativeSeparators(path) : QString();
+        const QString nativePath = QDir::toNativeSeparators(path);
         for (auto entry = first; entry != last; ++entry) {
             if (entry->result) {
-                entry->result->addResult(result);
+                entry->result->addResult(entry < written ? nativePath : QString());
                 entry->result->finish();
             }
         }
         first = last;
     }
+}
+
+LogWriter::Batch::iterator LogWriter::appendToFile(const QString &path, Batch::iterator first, Batch::iterator last)
+{
+    // A day's file also received that day of earlier months: it holds only this month's.
+    const QFileInfo info(path);
+    const bool startAfresh = info.exists() && log_format::isFromAnEarlierMonth(info.lastModified(), first->when.date());
+    const qint64 size = info.exists() && !startAfresh ? info.size() : 0;
+    // A full file already ends with the line that says so.
+    if (size >= log_format::kMaxFileBytes)
+        return first;
+
+    QByteArray bytes;
+    auto entry = first;
+    while (entry != last && size + bytes.size() < log_format::kMaxFileBytes) {
+        bytes += log_format::logEntry(entry->when.time(), entry->text).toUtf8();
+        ++entry;
+    }
+    if (size + bytes.size() >= log_format::kMaxFileBytes)
+        bytes += log_format::fileFullEntry(std::prev(entry)->when.time()).toUtf8();
+
+    if (!QDir().mkpath(info.absolutePath()))
+        return first;
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly | (startAfresh ? QIODevice::Truncate : QIODevice::Append))
+        && file.write(bytes) == bytes.size();
+    return written ? entry : first;
 }
 
 } // namespace scrivio

@@ -14,7 +14,9 @@
 namespace scrivio {
 
 // Appends log entries to the day-of-month log files on a thread of its own, in the order
-// they were handed in, so that logging never waits for the disk.
+// they were handed in, so that logging never waits for the disk. A file left from the same
+// day of an earlier month is started afresh, and a day's file stops growing at
+// log_format::kMaxFileBytes, with a last line saying so.
 class LogWriter {
 public:
     static LogWriter &instance();
@@ -41,15 +43,20 @@ private:
         std::optional<QPromise<QString>> result;
     };
 
+    using Batch = std::deque<Entry>;
+
     LogWriter();
     void enqueue(Entry entry);
     void run();
-    static void writeBatch(std::deque<Entry> &batch);
+    static void writeBatch(Batch &batch);
+    // Appends the entries [first, last), all bound for the file at path, as far as the day's
+    // limit allows, and returns the end of those written: first when none were.
+    static Batch::iterator appendToFile(const QString &path, Batch::iterator first, Batch::iterator last);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_drained;
-    std::deque<Entry> m_queue;
+    Batch m_queue;
     bool m_writing = false;
     bool m_stopping = false;
     std::thread m_thread;

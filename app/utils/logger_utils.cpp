@@ -1,6 +1,7 @@
 #include "logger_utils.h"
 
 #include "file_utils.h"
+#include "log_format.h"
 
 #include <cstdio>
 
@@ -8,7 +9,8 @@ namespace scrivio {
 
 void LoggerUtils::d(const QString &text)
 {
-    QByteArray line = text.toUtf8();
+    // The file entry is bounded the same way when it is written, off this thread.
+    QByteArray line = log_format::boundedText(text).toUtf8();
     line.append('\n');
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
     FileUtils::appendLogEntry(text);

@@ -2,6 +2,22 @@
 
 namespace scrivio {
 
+namespace {
+
+// \uN with the one fallback character that \uc1 announces. The fallback is written as \'3f
+// ("?") rather than a bare "?", as word processors do: simpler readers otherwise take the
+// letters that follow for part of the fallback and lose them.
+void appendUnicodeEscape(QByteArray &rtf, char16_t c)
+{
+    // RTF takes a signed 16-bit number; characters beyond the BMP are written as their two
+    // UTF-16 halves.
+    rtf.append("\\u");
+    rtf.append(QByteArray::number(int(static_cast<int16_t>(c))));
+    rtf.append("\\'3f");
+}
+
+} // namespace
+
 QByteArray rtfDocument(const QString &text)
 {
     QByteArray rtf;
@@ -33,8 +49,21 @@ QByteArray rtfDocument(const QString &text)
         case u'\n':
             rtf.append("\\par\n");
             break;
+        case u'\v': // a line break inside a paragraph, as word processors keep it
+            rtf.append("\\line ");
+            break;
+        case u'\f':
+            rtf.append("\\page ");
+            break;
+        case u'\u00A0':
+            rtf.append("\\~");
+            break;
         default:
-            if (c < 0x80) {
+            if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+                // Other control characters mean nothing in a document, and readers drop or
+                // stumble over them as raw bytes: they stay visible as U+FFFD.
+                appendUnicodeEscape(rtf, u'\uFFFD');
+            } else if (c < 0x80) {
                 rtf.append(char(c));
             } else if (c >= 0xA0 && c <= 0xFF) {
                 // Latin-1 letters are the same in the document's code page: \'hh, as word
@@ -42,11 +71,7 @@ QByteArray rtfDocument(const QString &text)
                 rtf.append("\\'");
                 rtf.append(QByteArray::number(int(c), 16));
             } else {
-                // RTF takes a signed 16-bit number; characters beyond the BMP are written as
-                // their two UTF-16 halves.
-                rtf.append("\\u");
-                rtf.append(QByteArray::number(int(static_cast<int16_t>(c))));
-                rtf.append('?');
+                appendUnicodeEscape(rtf, c);
             }
         }
     }

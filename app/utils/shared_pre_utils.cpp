@@ -1,8 +1,13 @@
 #include "shared_pre_utils.h"
 
+#include "l10n/s.h"
 #include "logger_utils.h"
 #include "scrivio/platform/preference_store.h"
 #include "scrivio/service_registry.h"
+#include "ui_utils.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -44,10 +49,29 @@ std::optional<QString> readText(const char *key, const QString &fallback)
     return valueOrDefault(key, settings->readText(QLatin1StringView(key)), fallback);
 }
 
+// The store logs why a write failed; the user is told once per store, that is once per run,
+// rather than by every setting that follows.
+bool toldIfFailed(const std::shared_ptr<PreferenceStore> &settings, bool written)
+{
+    static std::weak_ptr<PreferenceStore> told;
+    if (!written && told.lock() != settings) {
+        told = settings;
+        UIUtils::showToast(S::current().text_settings_not_saved());
+    }
+    return written;
+}
+
 bool writeText(const char *key, const QString &value)
 {
     const auto settings = store(key);
-    return settings && settings->writeText(QLatin1StringView(key), value);
+    return settings && toldIfFailed(settings, settings->writeText(QLatin1StringView(key), value));
+}
+
+constexpr double kDefaultPlaySpeed = 0.5;
+
+bool isPlaySpeed(double speed)
+{
+    return speed >= 0.0 && speed <= 1.0; // false for NaN too
 }
 
 } // namespace
@@ -97,13 +121,26 @@ std::optional<double> SharedPreUtils::getPlaySpeed()
     const auto settings = store(kPlaySpeed);
     if (!settings)
         return std::nullopt;
-    return valueOrDefault(kPlaySpeed, settings->readReal(QLatin1StringView(kPlaySpeed)), 0.5);
+    const auto speed = valueOrDefault(kPlaySpeed, settings->readReal(QLatin1StringView(kPlaySpeed)), kDefaultPlaySpeed);
+    if (speed && !isPlaySpeed(*speed)) {
+        // A rate the speech engine and the speed dialog cannot take: as if none were stored.
+        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(kPlaySpeed) + u": "_s + QString::number(*speed)
+                       + u" is not a speed from 0 to 1"_s);
+        return kDefaultPlaySpeed;
+    }
+    return speed;
 }
 
 bool SharedPreUtils::setPlaySpeed(double speed)
 {
+    if (!std::isfinite(speed)) {
+        LoggerUtils::d(u"write setting failed: "_s + QLatin1StringView(kPlaySpeed) + u": "_s + QString::number(speed)
+                       + u" is not a speed"_s);
+        return false;
+    }
     const auto settings = store(kPlaySpeed);
-    return settings && settings->writeReal(QLatin1StringView(kPlaySpeed), speed);
+    return settings
+        && toldIfFailed(settings, settings->writeReal(QLatin1StringView(kPlaySpeed), std::clamp(speed, 0.0, 1.0)));
 }
 
 } // namespace scrivio

@@ -9,7 +9,8 @@ namespace scrivio {
 // The five user settings: their keys, types and defaults. A getter gives the default when
 // the key was never stored, and nothing when the store cannot be read or holds a value of
 // another type (the reason is logged; the caller abandons what it was doing). A setter
-// answers whether the store confirmed the write.
+// answers whether the store confirmed the write; when it did not, the store logs why and the
+// user sees a toast, once per run.
 class SharedPreUtils {
 public:
     static constexpr const char *kLocale = "key_locale";
@@ -30,7 +31,9 @@ public:
     static std::optional<QString> getSynthesisLanguage();
     static bool setSynthesisLanguage(const QString &record);
 
-    // The speech rate, 0.0 to 1.0.
+    // The speech rate, 0.0 to 1.0. A stored number outside that range (or not a number at
+    // all, such as nan) reads as the default 0.5, logged; a speed being set is clamped to it,
+    // and one that is not a number is not stored.
     static std::optional<double> getPlaySpeed();
     static bool setPlaySpeed(double speed);
 };

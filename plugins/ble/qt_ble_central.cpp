@@ -7,6 +7,7 @@
 #include <QBluetoothLocalDevice>
 #include <QLoggingCategory>
 #include <QLowEnergyService>
+#include <QSet>
 
 #include <algorithm>
 #include <deque>
@@ -520,7 +521,9 @@ void QtBleCentral::connect(const QString &deviceId)
             reportConnection(deviceId, true, {});
             return;
         }
-        endLink(link, {});
+        // A link still closing belongs to an earlier attempt: it ends silently, or its "not
+        // connected" would arrive after this attempt began and be taken for its outcome.
+        endLink(link, {}, false);
     }
     const auto seen = m_seen.constFind(deviceId);
     if (seen == m_seen.constEnd()) {
@@ -680,29 +683,43 @@ QCoro::Task<BleResult<QList<BleService>>> QtBleCentral::discover(QString deviceI
     std::erase_if(link->waits, [](const std::weak_ptr<ble::Pending> &wait) { return wait.expired(); });
     link->waits.push_back(details);
     armTimeout(details, deadline, failure);
-    auto remaining = std::make_shared<int>(0);
+    // Each service ends its detail discovery on its own, and one that fails does not fail the
+    // others: Windows, say, keeps some services (GAP, GATT, HID) to itself. A lost link ends
+    // them all, and is told apart after the wait.
+    auto unfinished = std::make_shared<QSet<const ble::ServiceSlot *>>();
+    auto failures = std::make_shared<QHash<const ble::ServiceSlot *, QString>>();
+    const auto finish = [details, unfinished, failures](const ble::ServiceSlot *slot, const QString &error) {
+        if (!unfinished->remove(slot))
+            return;
+        if (!error.isEmpty())
+            failures->insert(slot, error);
+        if (unfinished->isEmpty())
+            details->succeed();
+    };
     QObject scope;
     for (ble::ServiceSlot *slot : std::as_const(link->services)) {
         if (slot->service->state() == QLowEnergyService::RemoteServiceDiscovered)
             continue;
-        ++*remaining;
+        unfinished->insert(slot);
         QObject::connect(slot->service, &QLowEnergyService::stateChanged, &scope,
-                         [details, remaining](QLowEnergyService::ServiceState state) {
-                             if (state == QLowEnergyService::RemoteServiceDiscovered && --*remaining == 0)
-                                 details->succeed();
+                         [finish, slot](QLowEnergyService::ServiceState state) {
+                             if (state == QLowEnergyService::RemoteServiceDiscovered)
+                                 finish(slot, {});
                              else if (state == QLowEnergyService::InvalidService)
-                                 details->fail(u"service discovery failed: disconnected"_s);
+                                 finish(slot, u"the service went away"_s);
+                             else if (state == QLowEnergyService::RemoteService) // back: it failed
+                                 finish(slot, u"its details could not be discovered"_s);
                          });
         QObject::connect(slot->service, &QLowEnergyService::errorOccurred, &scope,
-                         [details](QLowEnergyService::ServiceError error) {
+                         [finish, slot](QLowEnergyService::ServiceError error) {
                              if (error == QLowEnergyService::OperationError || error == QLowEnergyService::UnknownError)
-                                 details->fail(u"service discovery failed: Bluetooth error %1"_s.arg(int(error)));
+                                 finish(slot, u"Bluetooth error %1"_s.arg(int(error)));
                          });
         // A discovery started meanwhile replaces these service objects.
         QObject::connect(slot, &QObject::destroyed, &scope,
                          [details] { details->fail(u"service discovery failed: started again"_s); });
     }
-    if (*remaining == 0)
+    if (unfinished->isEmpty())
         details->succeed();
     const auto discovering = link->services;
     for (ble::ServiceSlot *slot : discovering) {
@@ -717,10 +734,13 @@ QCoro::Task<BleResult<QList<BleService>>> QtBleCentral::discover(QString deviceI
 
     QList<BleService> services;
     for (const ble::ServiceSlot *slot : std::as_const(guard->services)) {
-        BleService service{ble::uuidText(slot->service->serviceUuid()), {}};
-        const auto characteristics = slot->service->characteristics();
-        for (const QLowEnergyCharacteristic &characteristic : characteristics)
-            service.characteristics.append({ble::uuidText(characteristic.uuid())});
+        // A service that failed is listed with its error and without characteristics.
+        BleService service{ble::uuidText(slot->service->serviceUuid()), {}, failures->value(slot)};
+        if (service.error.isEmpty()) {
+            const auto characteristics = slot->service->characteristics();
+            for (const QLowEnergyCharacteristic &characteristic : characteristics)
+                service.characteristics.append({ble::uuidText(characteristic.uuid())});
+        }
         services.append(std::move(service));
     }
     co_return Result::success(std::move(services));

@@ -56,8 +56,8 @@ void SimulatedCentral::setAvailabilityHandler(AvailabilityHandler handler)
     m_availabilityHandler = std::move(handler);
     if (m_availabilityHandler) {
         QTimer::singleShot(0, this, [this] {
-            if (m_availabilityHandler)
-                m_availabilityHandler(m_adapter);
+            if (auto handler = m_availabilityHandler)
+                handler(m_adapter);
         });
     }
 }
@@ -106,8 +106,10 @@ void SimulatedCentral::stopScan()
 void SimulatedCentral::advertisePen()
 {
     const bool matchesFilter = m_scanFilter.isEmpty() || m_scanFilter.contains(kPenService);
-    if (m_scanning && m_advertising && !m_penId.isEmpty() && matchesFilter && m_scanResultHandler)
-        m_scanResultHandler({m_penId, m_penName, false});
+    if (!m_scanning || !m_advertising || m_penId.isEmpty() || !matchesFilter)
+        return;
+    if (auto handler = m_scanResultHandler)
+        handler({m_penId, m_penName, false});
 }
 
 bool SimulatedCentral::isPen(const QString &deviceId) const
@@ -127,8 +129,8 @@ void SimulatedCentral::connect(const QString &deviceId)
     say(u"connection requested, answer: "_s + m_answer);
     if (!isPen(deviceId)) {
         QTimer::singleShot(kRadioDelay, this, [this, deviceId] {
-            if (m_connectionHandler)
-                m_connectionHandler(deviceId, false, u"no such device"_s);
+            if (auto handler = m_connectionHandler)
+                handler(deviceId, false, u"no such device"_s);
         });
         return;
     }
@@ -154,8 +156,8 @@ void SimulatedCentral::setConnected(bool connected, const QString &error)
         emit subscribedChanged();
     }
     say(connected ? u"connected"_s : u"disconnected"_s);
-    if (m_connectionHandler)
-        m_connectionHandler(m_penId, connected, error);
+    if (auto handler = m_connectionHandler)
+        handler(m_penId, connected, error);
 }
 
 QCoro::Task<BleResult<QList<platform::BleService>>> SimulatedCentral::discoverServices(const QString &deviceId)
@@ -201,8 +203,10 @@ QCoro::Task<BleResult<>> SimulatedCentral::write(const QString &deviceId, const 
 
 void SimulatedCentral::sendNotification(const QByteArray &value)
 {
-    if (m_subscribed && m_valueHandler)
-        m_valueHandler(m_penId, kPenCharacteristic, value);
+    if (!m_subscribed)
+        return;
+    if (auto handler = m_valueHandler)
+        handler(m_penId, kPenCharacteristic, value);
 }
 
 QCoro::Task<> SimulatedCentral::play()
@@ -220,8 +224,8 @@ QCoro::Task<> SimulatedCentral::play()
                 if (m_connected)
                     setConnected(false, u"adapter turned off"_s);
             }
-            if (m_availabilityHandler)
-                m_availabilityHandler(m_adapter);
+            if (auto handler = m_availabilityHandler)
+                handler(m_adapter);
             break;
         case Step::Kind::Pen:
             m_penId = step.text;

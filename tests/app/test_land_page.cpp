@@ -61,10 +61,12 @@ private slots:
         LandPage *page = open(u"German"_s, QString()); // stored in English before the change
         QVERIFY(page->findChildren<QLabel *>(u"selectedMarker"_s).isEmpty());
         QCOMPARE(page->nameKey(), u"subname_de"_s);
+        // The screen is gone once it has returned: take the name before.
+        const QString germanName = page->languages().at(0).toObject().value(u"subname_de"_s).toString();
         page->_clickLanguageItem(0);
         QVERIFY(QCoro::waitFor(*m_pending).isValid());
         const QString stored = *SharedPreUtils::getScanLanguage();
-        QVERIFY2(stored.contains(page->languages().at(0).toObject().value(u"subname_de"_s).toString()), qPrintable(stored));
+        QVERIFY2(stored.contains(germanName), qPrintable(stored));
         m_app->languageProvider()->changeLanguage(u"en"_s);
     }
 

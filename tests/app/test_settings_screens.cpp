@@ -14,9 +14,11 @@
 #include "utils/shared_pre_utils.h"
 #include "l10n/s.h"
 #include "widgets/title_bar.h"
+#include "widgets/toast_overlay.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -93,6 +95,33 @@ private slots:
         languages->choose(4);
         QCOMPARE(changed.count(), 2);
         QTRY_COMPARE(m_app->navigator()->top(), settings);
+    }
+
+    void aLanguageThatCannotBeSavedIsToldOnce()
+    {
+        // A file where the settings folder should be: the store cannot save, even as root.
+        QFile blocker(m_folder->filePath(u"blocked"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
+            QtPreferenceStore::openFile(m_folder->filePath(u"blocked/settings.ini"_s))));
+
+        auto *settings = new setPage;
+        m_app->navigator()->push(settings);
+        for (int choice : {4, 1}) {
+            settings->openInterfaceLanguage();
+            auto *languages = qobject_cast<setlandPage *>(m_app->navigator()->top());
+            QVERIFY(languages);
+            languages->choose(choice);
+            if (choice == 4) { // told in the language just chosen
+                QVERIFY(m_app->overlay()->toast());
+                QCOMPARE(m_app->overlay()->toast()->text(), u"Impossibile salvare le impostazioni"_s);
+            }
+            QTRY_COMPARE(m_app->navigator()->top(), settings);
+        }
+        const QString log = test::todaysLogText(m_folder->path());
+        QCOMPARE(log.count(u"  write setting failed: key_locale: "_s), 2);
+        QCOMPARE(log.count(u"  show toast:"_s), 1);
     }
 
     void backFromTheLanguageListChangesNothing()

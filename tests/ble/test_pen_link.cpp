@@ -6,6 +6,7 @@
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "utils/ble/ble_helper.h"
+#include "utils/ble/pen_protocol.h"
 #include "utils/ble/windows_ble2.h"
 #include "widgets/toast_overlay.h"
 
@@ -285,8 +286,10 @@ private slots:
         QTest::newRow("Chinese joins as is") << u"zh-CN"_s << Notifications{kStart, " \xe4\xbd\xa0 ", kEnd} << u" 你 "_s;
         QTest::newRow("character split") << u"en-US"_s << Notifications{kStart, cafe.left(4), cafe.mid(4), kEnd} << u"café "_s;
         QTest::newRow("trimmed") << u"en-US"_s << Notifications{kStart, "\n  two words \t", kEnd} << u"two words "_s;
-        QTest::newRow("191 start marker") << u"en-US"_s
-                                          << Notifications{"old", QByteArray("\xbf" "START]"), "new", kEnd} << u"new "_s;
+        QTest::newRow("191 before START] is text")
+            << u"en-US"_s << Notifications{"old", QByteArray("\xbf" "START]"), "new", kEnd} << u"old\uFFFDSTART]new "_s;
+        QTest::newRow("191 before END] is text")
+            << u"en-US"_s << Notifications{kStart, "a", QByteArray("\xbf" "END]"), kEnd} << u"a\uFFFDEND] "_s;
         QTest::newRow("bytes after END lost") << u"en-US"_s << Notifications{kStart, "a", "[END]b"} << u"a "_s;
         QTest::newRow("empty frame") << u"en-US"_s << Notifications{kStart, kEnd} << QString();
         QTest::newRow("white space only") << u"en-US"_s << Notifications{kStart, "   ", kEnd} << u" "_s;
@@ -306,6 +309,78 @@ private slots:
             m_central->notify(kPen, notification);
         QCOMPARE(m_result->text(), u"before|"_s + appended);
         QCOMPARE(changed.count(), 1);
+    }
+
+    void markersAreFoundAsWholeBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("start");
+        QTest::addColumn<bool>("end");
+        QTest::newRow("start marker") << kStart << true << false;
+        QTest::newRow("end marker") << kEnd << false << true;
+        QTest::newRow("191 then START]") << QByteArray("\xbf" "START]") << false << false;
+        QTest::newRow("191 then END]") << QByteArray("\xbf" "END]") << false << false;
+        QTest::newRow("191 then END], then a real one") << QByteArray("\xbf" "END][END]") << false << true;
+        QTest::newRow("end marker, then text") << QByteArray("[END]abc") << false << true;
+        QTest::newRow("text, then start marker") << QByteArray("ab[START]") << true << false;
+        QTest::newRow("marker cut short") << QByteArray("[END") << false << false;
+        QTest::newRow("no bytes") << QByteArray() << false << false;
+    }
+    void markersAreFoundAsWholeBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, start);
+        QFETCH(bool, end);
+        const QString decimal = pen_protocol::decimalText(bytes);
+        QCOMPARE(pen_protocol::containsMarker(decimal, pen_protocol::kStartMarker), start);
+        QCOMPARE(pen_protocol::containsMarker(decimal, pen_protocol::kEndMarker), end);
+    }
+
+    void overlongFramesAreDropped_data()
+    {
+        QTest::addColumn<int>("frameBytes");
+        QTest::addColumn<bool>("delivered");
+        const int limit = int(pen_protocol::kMaxFrameBytes);
+        QTest::newRow("exactly the limit") << limit << true;
+        QTest::newRow("one byte over") << limit + 1 << false;
+        QTest::newRow("endless") << 16 * limit << false;
+    }
+    void overlongFramesAreDropped()
+    {
+        QFETCH(int, frameBytes);
+        QFETCH(bool, delivered);
+        connectPen();
+        m_central->notify(kPen, kStart);
+        qsizetype largest = 0;
+        for (int sent = 0; sent < frameBytes; sent += 500) {
+            m_central->notify(kPen, QByteArray(std::min(500, frameBytes - sent), 'a'));
+            largest = std::max(largest, m_link->receiveBufferSize());
+        }
+        QVERIFY(largest <= pen_protocol::kMaxFrameBytes);
+        m_central->notify(kPen, kEnd);
+        const QString frame = delivered ? QString(frameBytes, u'a') + u' ' : QString();
+        QCOMPARE(m_result->text(), frame);
+        QCOMPARE(logText().count(u"  ble handle receiver data too long, dropped: "_s), delivered ? 0 : 1);
+
+        // Only the frame is lost: the next one arrives whole.
+        for (const QByteArray &notification : {kStart, QByteArray("next"), kEnd})
+            m_central->notify(kPen, notification);
+        QCOMPARE(m_result->text(), frame + u"next "_s);
+    }
+
+    void aFloodOfSmallFramesAllArrives()
+    {
+        connectPen();
+        QSignalSpy changed(m_result, &BLEResultProvider::changed);
+        QString expected;
+        for (int i = 0; i < 500; ++i) {
+            m_central->notify(kPen, kStart);
+            m_central->notify(kPen, QByteArray::number(i));
+            m_central->notify(kPen, kEnd);
+            expected += QString::number(i) + u' ';
+        }
+        QCOMPARE(changed.count(), 500);
+        QCOMPARE(m_result->text(), expected);
     }
 
     void notificationsFromElsewhereAreDropped()

@@ -310,6 +310,15 @@ void MockBluez::refuseConnect(const QString &device)
               u"raise dbus.exceptions.DBusException('Page timeout', name='org.bluez.Error.Failed')"_s);
 }
 
+void MockBluez::dropInfoServiceWhenRead(const QString &device)
+{
+    const QString drop =
+        u"get_object('%1').UpdateProperties('%2', {'UUIDs': dbus.Array(['%3'], signature='s')})\n"_s.arg(
+            device, kDevice, kPenService);
+    addMethod(device + u"/service0020/char0021"_s, kCharacteristic, u"ReadValue"_s, u"a{sv}"_s, u"ay"_s,
+              drop + readValue(kCharacteristic));
+}
+
 bool MockBluez::waitUntilStalled()
 {
     m_pid = QDBusConnection::systemBus().interface()->servicePid(kBluez).value();

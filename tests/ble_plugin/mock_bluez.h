@@ -56,6 +56,9 @@ public:
 
     // Connect fails with a D-Bus error, as BlueZ's does when the device does not answer.
     void refuseConnect(const QString &device);
+    // The device stops listing its device information service while the stack reads that
+    // service's characteristic during discovery, as after a Service Changed indication.
+    void dropInfoServiceWhenRead(const QString &device);
 
     static QString characteristicPath(const QString &device);
     static QString penServicePath(const QString &device);

@@ -306,6 +306,29 @@ private slots:
         }
     }
 
+    void aServiceThatFailsIsListedWithItsError()
+    {
+        connectPen();
+        if (QTest::currentTestFailed())
+            return;
+        m_mock.dropInfoServiceWhenRead(m_penPath);
+        const auto services = settle(m_central->discoverServices(kPen));
+        QVERIFY2(services.ok(), qPrintable(services.error));
+        QCOMPARE(services.value->size(), 2);
+        const BleService &pen = services.value->at(0);
+        const BleService &info = services.value->at(1);
+        QCOMPARE(pen.uuid, kPenService);
+        QVERIFY2(pen.error.isEmpty(), qPrintable(pen.error));
+        QCOMPARE(describe({pen}), QStringList{kPenService + u": "_s + kPenCharacteristic});
+        QCOMPARE(info.uuid, MockBluez::kInfoService);
+        QVERIFY(!info.error.isEmpty());
+        QVERIFY(info.characteristics.isEmpty());
+
+        // The pen's own service works.
+        m_central->setNotification(kPen, kPenService, kPenCharacteristic, BleNotificationMode::Notification);
+        QTRY_VERIFY(m_mock.notifying(m_penPath));
+    }
+
     void notificationsDeliverTheValues()
     {
         connectPen();
@@ -481,6 +504,29 @@ private slots:
         m_mock.notify(m_penPath, QByteArray("\x05", 1));
         QTRY_COMPARE(m_values.size(), 1);
         QVERIFY(settle(m_central->write(kPen, kPenService, kPenCharacteristic, QByteArray(1, '\x01'))).ok());
+    }
+
+    void aConnectionWhileTheOldLinkClosesIsReportedAlone()
+    {
+        connectPen();
+        if (QTest::currentTestFailed())
+            return;
+        discoverPen();
+
+        // The old link is still closing when the new attempt starts: its end is no news.
+        m_central->disconnect(kPen);
+        m_central->connect(kPen);
+        QTRY_VERIFY(!m_connections.isEmpty());
+        QVERIFY2(m_connections[0].connected, qPrintable(m_connections[0].error));
+
+        // The new link is the one that stays.
+        discoverPen();
+        m_central->setNotification(kPen, kPenService, kPenCharacteristic, BleNotificationMode::Notification);
+        QTRY_VERIFY(m_mock.notifying(m_penPath));
+        m_mock.notify(m_penPath, QByteArray("\x05", 1));
+        QTRY_COMPARE(m_values.size(), 1);
+        QCOMPARE(m_connections.size(), 1);
+        QCOMPARE(stateOf(kPen), BleConnectionState::Connected);
     }
 
     void failedConnectionsAreReported_data()

@@ -5,12 +5,45 @@
 #include <QHash>
 #include <QTimer>
 
+#include <coroutine>
+#include <utility>
+#include <vector>
+
 namespace scrivio::test {
 
 // A Bluetooth client the test plays the pen with: it reports what the test says, records
-// what it was asked to do, and lets the test fire events.
+// what it was asked to do, and lets the test fire events. Like every client it copies a
+// handler before calling it.
 class FakeBleCentral : public platform::BleCentral {
+    // Where held calls of one kind wait. The awaiter only points here (QCoro 0.8 with GCC 12
+    // copies an lvalue awaitable); the fake opens every gate when it goes.
+    struct Gate {
+        bool held = false;
+        std::vector<std::coroutine_handle<>> waiters;
+
+        auto pass()
+        {
+            struct Awaiter {
+                Gate *gate;
+                bool await_ready() const noexcept { return !gate->held; }
+                void await_suspend(std::coroutine_handle<> waiter) { gate->waiters.push_back(waiter); }
+                void await_resume() const noexcept {}
+            };
+            return Awaiter{this};
+        }
+        void open()
+        {
+            held = false;
+            for (std::coroutine_handle<> waiter : std::exchange(waiters, {}))
+                waiter.resume();
+        }
+    };
+
 public:
+    // The calls that are waited for. A held kind of call waits, from its start, until the
+    // test releases it; it then answers with what the fake holds at that moment.
+    enum class Call { Availability, ConnectionState, Discover, Write };
+
     struct Write {
         QString deviceId;
         QString serviceUuid;
@@ -45,6 +78,20 @@ public:
     ConnectionHandler connectionHandler;
     ValueHandler valueHandler;
 
+    FakeBleCentral() = default;
+    FakeBleCentral(const FakeBleCentral &) = delete;
+    FakeBleCentral &operator=(const FakeBleCentral &) = delete;
+    ~FakeBleCentral() override
+    {
+        for (auto &gate : m_gates)
+            gate.open();
+    }
+
+    void hold(Call call) { gate(call).held = true; }
+    // Lets every waiting call of that kind go on now, in the order they came, and stops holding.
+    void release(Call call) { gate(call).open(); }
+    int waiting(Call call) { return int(gate(call).waiters.size()); }
+
     static platform::BleService penService()
     {
         return {QStringLiteral("0000fff7-0000-1000-8000-00805f9b34fb"),
@@ -54,9 +101,8 @@ public:
     void setAvailabilityHandler(AvailabilityHandler handler) override
     {
         availabilityHandler = std::move(handler);
-        if (availabilityHandler) {
+        if (availabilityHandler)
             QTimer::singleShot(0, [handler = availabilityHandler, state = adapter] { handler(state); });
-        }
     }
     void setScanResultHandler(ScanResultHandler handler) override { scanResultHandler = std::move(handler); }
     void setConnectionHandler(ConnectionHandler handler) override { connectionHandler = std::move(handler); }
@@ -65,6 +111,7 @@ public:
 
     QCoro::Task<platform::BleResult<platform::BleAvailability>> availability() override
     {
+        co_await gate(Call::Availability).pass();
         co_return platform::BleResult<platform::BleAvailability>::success(adapter);
     }
     void startScan(const platform::BleScanFilter &filter) override { scansStarted.append(filter); }
@@ -72,6 +119,7 @@ public:
 
     QCoro::Task<platform::BleResult<platform::BleConnectionState>> connectionState(const QString &deviceId) override
     {
+        co_await gate(Call::ConnectionState).pass();
         co_return platform::BleResult<platform::BleConnectionState>::success(
             deviceStates.value(deviceId, platform::BleConnectionState::Disconnected));
     }
@@ -80,6 +128,7 @@ public:
 
     QCoro::Task<platform::BleResult<QList<platform::BleService>>> discoverServices(const QString &) override
     {
+        co_await gate(Call::Discover).pass();
         co_return services;
     }
     void setNotification(const QString &deviceId, const QString &serviceUuid, const QString &characteristicUuid,
@@ -92,6 +141,7 @@ public:
     {
         const bool fails = writes.size() == failWriteNumber;
         writes.append({deviceId, serviceUuid, characteristicUuid, value});
+        co_await gate(Call::Write).pass();
         co_return fails ? platform::BleResult<>::failure(QStringLiteral("write rejected"))
                         : platform::BleResult<>::success();
     }
@@ -100,25 +150,30 @@ public:
     void reportAvailability(platform::BleAvailability state)
     {
         adapter = state;
-        if (availabilityHandler)
-            availabilityHandler(state);
+        if (auto handler = availabilityHandler)
+            handler(state);
     }
     void advertise(const QString &deviceId, const QString &name, bool paired = false)
     {
-        if (scanResultHandler)
-            scanResultHandler({deviceId, name, paired});
+        if (auto handler = scanResultHandler)
+            handler({deviceId, name, paired});
     }
     void reportConnection(const QString &deviceId, bool connected)
     {
-        if (connectionHandler)
-            connectionHandler(deviceId, connected, QString());
+        if (auto handler = connectionHandler)
+            handler(deviceId, connected, QString());
     }
     void notify(const QString &deviceId, const QByteArray &value,
                 const QString &characteristic = QStringLiteral("00002a37-0000-1000-8000-00805f9b34fb"))
     {
-        if (valueHandler)
-            valueHandler(deviceId, characteristic, value);
+        if (auto handler = valueHandler)
+            handler(deviceId, characteristic, value);
     }
+
+private:
+    Gate &gate(Call call) { return m_gates[int(call)]; }
+
+    Gate m_gates[4];
 };
 
 } // namespace scrivio::test

@@ -161,6 +161,26 @@ private slots:
         QCOMPARE(lines, (QStringList{u"Grüße, déjà vu {braces} \\back\\slash"_s, u"日本語のテキスト tab"_s, u"last line"_s}));
     }
 
+    void rtfDocumentsHoldNoRawControlBytes()
+    {
+        // What a pen may send besides letters: NUL and other control characters, a no-break
+        // space, a vertical tab; and a letter right after an escaped character.
+        const QString text = u"a"_s + QChar(u'\0') + u"b\u0001c\u001Fd\u007Fe\u0085f g\u00A0h\vi\u65E5j"_s;
+        const QString path = FileUtils::textToRTF(text);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray rtf = file.readAll();
+        for (const char byte : rtf)
+            QVERIFY2(byte == '\n' || (uchar(byte) >= 0x20 && uchar(byte) != 0x7F), qPrintable(QString::number(uchar(byte))));
+        QVERIFY(rtf.contains("g\\~h"));
+
+        QTextDocument read;
+        read.setHtml(run(u"unrtf"_s, {u"--html"_s, path}));
+        // Control characters show as U+FFFD; the vertical tab is a line break.
+        QCOMPARE(read.toRawText().trimmed(),
+                 u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf g\u00A0h\u2028i\u65E5j"_s);
+    }
+
     void txtFilesHoldTheTextsBytes()
     {
         const QString text = u"line one\r\nline two\nzwei Grüße 日本\n"_s;

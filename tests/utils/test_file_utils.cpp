@@ -52,6 +52,14 @@ private slots:
         QTest::newRow("just after midnight") << QTime(0, 0, 0, 5) << u"x"_s << u"\n0:0:0:5  x"_s;
         QTest::newRow("no leading zeros") << QTime(9, 5, 3, 42) << u"hello"_s << u"\n9:5:3:42  hello"_s;
         QTest::newRow("two-digit fields") << QTime(23, 59, 59, 999) << u"a\nb"_s << u"\n23:59:59:999  a\nb"_s;
+        const QString limit(log_format::kMaxTextLength, u'a');
+        QTest::newRow("at the length limit") << QTime(1, 2, 3, 4) << limit << u"\n1:2:3:4  "_s + limit;
+        QTest::newRow("long text: beginning and length")
+            << QTime(1, 2, 3, 4) << limit + u"bcd"_s << u"\n1:2:3:4  "_s + limit + u"\u2026 (303 characters)"_s;
+        // The pair that straddles the cut goes whole.
+        const QString shorter = limit.chopped(1);
+        QTest::newRow("no half surrogate pair") << QTime(1, 2, 3, 4) << shorter + u"\U0001F600xyz"_s
+                                                << u"\n1:2:3:4  "_s + shorter + u"\u2026 (304 characters)"_s;
     }
     void logEntryFormat()
     {
@@ -87,19 +95,63 @@ private slots:
                  content.constData());
     }
 
-    void lastMonthsFileOfTheSameDayIsAppendedTo()
+    void aFileFromAnEarlierMonthIsStartedAfresh_data()
     {
+        QTest::addColumn<QDateTime>("lastWritten");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("kept");
+        const QDateTime now = QDateTime::currentDateTime();
+        QTest::newRow("earlier today") << now.date().startOfDay() << qint64(0) << true;
+        QTest::newRow("same day last month") << now.addMonths(-1) << qint64(0) << false;
+        QTest::newRow("same month last year") << now.addYears(-1) << qint64(0) << false;
+        QTest::newRow("full, last month") << now.addMonths(-1) << log_format::kMaxFileBytes << false;
+    }
+    void aFileFromAnEarlierMonthIsStartedAfresh()
+    {
+        QFETCH(QDateTime, lastWritten);
+        QFETCH(qint64, size);
+        QFETCH(bool, kept);
         const QString path = todaysLog(m_documents->path());
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("\n1:2:3:4  last month");
+        old.write("\n1:2:3:4  before");
+        if (size > 0)
+            QVERIFY(old.resize(size));
+        QVERIFY(old.flush()); // before the time is set: writing would set it again
+        QVERIFY(old.setFileTime(lastWritten, QFileDevice::FileModificationTime));
         old.close();
 
-        QVERIFY(!FileUtils::loggerToTXT(u"this month ü"_s).result().isEmpty());
+        QVERIFY(!FileUtils::loggerToTXT(u"now \u00FC"_s).result().isEmpty());
         const QString content = QString::fromUtf8(readAll(path));
-        QVERIFY(content.startsWith(u"\n1:2:3:4  last month\n"_s));
-        QVERIFY(content.endsWith(u"  this month ü"_s));
+        QCOMPARE(content.startsWith(u"\n1:2:3:4  before\n"_s), kept);
+        QVERIFY(content.endsWith(u"  now \u00FC"_s));
+        QCOMPARE(content.count(u'\n'), kept ? 2 : 1);
+    }
+
+    void aFullDayFileSaysSoOnceAndDropsTheRest()
+    {
+        const QString path = todaysLog(m_documents->path());
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile day(path);
+        QVERIFY(day.open(QIODevice::WriteOnly));
+        QVERIFY(day.resize(log_format::kMaxFileBytes - 100));
+        day.close();
+
+        const QString entry = QString(60, u'x');
+        QStringList results;
+        for (const QString &text : {entry + u'1', entry + u'2', entry + u'3', entry + u'4'})
+            results.append(FileUtils::loggerToTXT(text).result());
+        // The entry that reaches the limit is written, then one line says what happens next.
+        const QString written = QDir::toNativeSeparators(path);
+        QCOMPARE(results, (QStringList{written, written, QString(), QString()}));
+        const QByteArray tail = readAll(path).mid(log_format::kMaxFileBytes - 100);
+        const QStringList lines = QString::fromUtf8(tail).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.at(0).endsWith(u"  "_s + entry + u'1'));
+        QVERIFY(lines.at(1).endsWith(u"  "_s + entry + u'2'));
+        QVERIFY2(lines.at(2).endsWith(u"  log file full: further entries are dropped until the next day"_s),
+                 qPrintable(lines.at(2)));
     }
 
     void nothingIsWrittenWithoutTextOrFolder()

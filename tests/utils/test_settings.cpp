@@ -1,3 +1,6 @@
+#include "fakes.h"
+#include "l10n/s.h"
+#include "log_reader.h"
 #include "registry_scope.h"
 #include "services/qt_preference_store.h"
 #include "utils/log_writer.h"
@@ -8,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using namespace scrivio;
 
@@ -17,6 +22,7 @@ private slots:
     void init()
     {
         QVERIFY(m_folder.emplace().isValid());
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
         openStore();
     }
     void cleanup() { LogWriter::instance().flush(); }
@@ -65,6 +71,71 @@ private slots:
         QCOMPARE(SharedPreUtils::getSelectLanguage(), QString());
     }
 
+    void aStoredSpeedOutsideZeroToOneReadsAsTheDefault_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<double>("speed");
+        QTest::newRow("nan") << QByteArray("nan") << 0.5;
+        QTest::newRow("infinity") << QByteArray("inf") << 0.5;
+        QTest::newRow("huge") << QByteArray("1e300") << 0.5;
+        QTest::newRow("negative") << QByteArray("-0.1") << 0.5;
+        QTest::newRow("above one") << QByteArray("1.01") << 0.5;
+        QTest::newRow("zero") << QByteArray("0") << 0.0;
+        QTest::newRow("one") << QByteArray("1") << 1.0;
+    }
+    void aStoredSpeedOutsideZeroToOneReadsAsTheDefault()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(double, speed);
+        writeSettingsFile("[General]\nkey_play_speed=" + stored + '\n');
+        openStore();
+        QCOMPARE(SharedPreUtils::getPlaySpeed(), speed);
+        const bool refused = speed == 0.5;
+        QCOMPARE(logText().contains(u"  read setting failed: key_play_speed: "_s), refused);
+    }
+
+    void aSpeedIsClampedWhenSet_data()
+    {
+        QTest::addColumn<double>("speed");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("in range") << 0.3 << true << 0.3;
+        QTest::newRow("above one") << 1.7 << true << 1.0;
+        QTest::newRow("huge") << 1e300 << true << 1.0;
+        QTest::newRow("negative") << -2.0 << true << 0.0;
+        QTest::newRow("nan: nothing stored") << std::nan("") << false << 0.5;
+        QTest::newRow("infinity: nothing stored") << -HUGE_VAL << false << 0.5;
+    }
+    void aSpeedIsClampedWhenSet()
+    {
+        QFETCH(double, speed);
+        QFETCH(bool, written);
+        QFETCH(double, stored);
+        QCOMPARE(SharedPreUtils::setPlaySpeed(speed), written);
+        openStore(); // a new run
+        QCOMPARE(SharedPreUtils::getPlaySpeed(), stored);
+        QVERIFY(!logText().contains(u"read setting failed"_s));
+    }
+
+    void anUnwritableStoreFailsTheSettersAndTellsTheUserOnce()
+    {
+        // A file where the settings folder should be: the folder cannot be made, even as root.
+        QFile blocker(m_folder->filePath(u"blocked"_s));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        openStore(m_folder->filePath(u"blocked/settings.ini"_s));
+
+        QVERIFY(!SharedPreUtils::setPlaySpeed(0.8));
+        QVERIFY(!SharedPreUtils::setScanLanguage(u"{}"_s));
+        QVERIFY(!SharedPreUtils::setAppLanguage(u"de"_s));
+        const QString log = logText();
+        for (const char *key : {SharedPreUtils::kPlaySpeed, SharedPreUtils::kScanLanguage, SharedPreUtils::kLocale})
+            QVERIFY2(log.contains(u"  write setting failed: "_s + QLatin1StringView(key)
+                                  + u": settings file cannot be written: "_s),
+                     qPrintable(log));
+        QCOMPARE(log.count(u"  show toast:"_s + S::current().text_settings_not_saved()), 1);
+    }
+
     void aCorruptFileIsKeptAndTheProgramRunsOnDefaults()
     {
         const QByteArray corrupt("\x01\x02\xff\xfe[General\nkey_locale=ja\n\0\0garbage", 36);
@@ -93,11 +164,13 @@ private slots:
 private:
     QString settingsPath() const { return m_folder->filePath(u"settings.ini"_s); }
 
-    void openStore()
+    void openStore(const QString &path = {})
     {
-        ServiceRegistry::instance().add<platform::PreferenceStore>(
-            std::shared_ptr<platform::PreferenceStore>(QtPreferenceStore::openFile(settingsPath())));
+        ServiceRegistry::instance().add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
+            QtPreferenceStore::openFile(path.isEmpty() ? settingsPath() : path)));
     }
+
+    QString logText() const { return test::todaysLogText(m_folder->path()); }
 
     void writeSettingsFile(const QByteArray &content)
     {

@@ -16,6 +16,22 @@ QString decimalText(const QByteArray &bytes)
     return text;
 }
 
+bool containsMarker(QStringView decimal, QStringView marker)
+{
+    if (marker.isEmpty())
+        return false;
+    // Bytes are separated by ", " and enclosed in "[" and "]": a match is whole bytes exactly
+    // when no digit touches it on either side.
+    for (qsizetype at = decimal.indexOf(marker); at >= 0; at = decimal.indexOf(marker, at + 1)) {
+        const qsizetype after = at + marker.size();
+        const bool startsAByte = at == 0 || !decimal.at(at - 1).isDigit();
+        const bool endsAByte = after == decimal.size() || !decimal.at(after).isDigit();
+        if (startsAByte && endsAByte)
+            return true;
+    }
+    return false;
+}
+
 QString joinedText(const QString &decoded, const QString &languageId)
 {
     if (decoded.isEmpty() || kLanguagesWithoutSpaces.contains(languageId))

@@ -338,6 +338,12 @@ QCoro::Task<bool> WindowsBle2::_exploreServices(Record record)
     co_return true;
 }
 
+void WindowsBle2::_dropFrame(bool discardRest)
+{
+    m_receiveBuffer.clear(); // also lets go of its memory
+    m_discardingFrame = discardRest;
+}
+
 void WindowsBle2::_restart()
 {
     LoggerUtils::d(u"ble restart"_s);
@@ -390,15 +396,24 @@ void WindowsBle2::_handleValue(const QString &deviceId, const QString &character
 void WindowsBle2::_handleReceiverData(const QByteArray &value)
 {
     const QString decimal = pen_protocol::decimalText(value);
-    const bool start = decimal.contains(pen_protocol::kStartMarker);
-    const bool end = decimal.contains(pen_protocol::kEndMarker);
+    const bool start = pen_protocol::containsMarker(decimal, pen_protocol::kStartMarker);
+    const bool end = pen_protocol::containsMarker(decimal, pen_protocol::kEndMarker);
     LoggerUtils::d(u"ble handle: "_s + boolText(start) + u", "_s + boolText(end));
     if (start) {
         LoggerUtils::d(u"ble handle receiver data start"_s);
-        m_receiveBuffer.clear();
+        _dropFrame(false);
         return;
     }
+    if (m_discardingFrame)
+        return;
     if (!end) {
+        const qsizetype size = m_receiveBuffer.size() + value.size();
+        if (size > pen_protocol::kMaxFrameBytes) {
+            // One line for the whole frame: what follows up to the next start is ignored quietly.
+            LoggerUtils::d(u"ble handle receiver data too long, dropped: %1"_s.arg(size));
+            _dropFrame(true);
+            return;
+        }
         m_receiveBuffer.append(value);
         return;
     }

@@ -40,6 +40,8 @@ public:
     bool scanning() const { return m_scanning; }
     int scanCountdown() const { return m_scanCountdown; }
     const QString &langId() const { return m_langId; }
+    // Bytes of the frame being received so far.
+    qsizetype receiveBufferSize() const { return m_receiveBuffer.size(); }
 
 private:
     using Record = platform::BleScanRecord;
@@ -60,6 +62,9 @@ private:
     void _handleValue(const QString &deviceId, const QString &characteristicUuid, const QByteArray &value);
     void _handleReceiverData(const QByteArray &value);
     void _giveUpConnecting(const QString &deviceId);
+    // Empties the frame being received; with discardRest, what follows up to the next start
+    // marker is ignored too.
+    void _dropFrame(bool discardRest);
 
     void publish(int state);
 
@@ -72,6 +77,7 @@ private:
     std::optional<Record> m_connectedDevice;
     std::optional<Record> m_connectingDevice;
     QByteArray m_receiveBuffer;
+    bool m_discardingFrame = false; // the frame was too long: its rest is ignored up to the next start
     QTimer *m_scanTimer = nullptr;
     QTimer m_connectTimer; // bounds a connection attempt that never gets an answer
     int m_scanCountdown = kScanTicks;

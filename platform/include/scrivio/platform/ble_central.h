@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <variant>
 
 namespace scrivio::platform {
@@ -35,8 +36,19 @@ struct BleCharacteristic {
 };
 
 struct BleService {
+    BleService() = default;
+    BleService(QString serviceUuid, QList<BleCharacteristic> serviceCharacteristics, QString failure = {})
+        : uuid(std::move(serviceUuid))
+        , characteristics(std::move(serviceCharacteristics))
+        , error(std::move(failure))
+    {
+    }
+
     QString uuid;
     QList<BleCharacteristic> characteristics;
+    // Why the service's characteristics could not be listed (access denied, say); empty when
+    // they were. A service with an error has no characteristics.
+    QString error;
 };
 
 struct BleScanFilter {
@@ -57,7 +69,8 @@ struct BleResult {
 // A Bluetooth LE central: finds, connects to and talks with peripherals. Every handler and
 // every completion is delivered on the thread that owns the client (the UI thread). There is
 // one slot per handler: setting a handler replaces the previous one, and an empty function
-// clears it.
+// clears it. A handler is copied before it is called, so a handler may replace or clear
+// handlers, its own included, while it runs.
 class BleCentral {
 public:
     static constexpr const char *kServiceName = "scrivio.ble_central";
@@ -94,7 +107,9 @@ public:
     virtual void connect(const QString &deviceId) = 0;
     virtual void disconnect(const QString &deviceId) = 0;
 
-    // The device's services, each with its characteristics.
+    // The device's services, each with its characteristics. A service whose details could not
+    // be discovered is listed with its error; the call fails only when the services could not
+    // be listed at all (the device is not connected, went away or did not answer in time).
     virtual QCoro::Task<BleResult<QList<BleService>>> discoverServices(const QString &deviceId) = 0;
     // Notifications of the characteristic then arrive at the value handler (or stop).
     virtual void setNotification(const QString &deviceId, const QString &serviceUuid,
