@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace scrivio;
@@ -21,10 +23,13 @@ using platform::BleAvailability;
 using platform::BleConnectionState;
 using platform::BleNotificationMode;
 using Notifications = QList<QByteArray>;
+using Call = test::FakeBleCentral::Call;
+using Services = platform::BleResult<QList<platform::BleService>>;
 
 namespace {
 
 const QString kPen = u"AA:BB:CC:DD:EE:01"_s;
+const QString kOtherPen = u"AA:BB:CC:DD:EE:02"_s;
 const QByteArray kStart("[START]");
 const QByteArray kEnd("[END]");
 const PenLinkTiming kFast{5ms, 200ms};
@@ -132,6 +137,9 @@ private slots:
         QTest::newRow("pen service") << QList<platform::BleService>{battery, test::FakeBleCentral::penService()} << true;
         QTest::newRow("no services") << QList<platform::BleService>{} << false;
         QTest::newRow("no pen service") << QList<platform::BleService>{battery} << false;
+        const platform::BleService deniedGap{u"00001800-0000-1000-8000-00805f9b34fb"_s, {}, u"access denied"_s};
+        QTest::newRow("another service out of reach")
+            << QList<platform::BleService>{deniedGap, test::FakeBleCentral::penService()} << true;
     }
     void aConnectedPenHasItsServicesExplored()
     {
@@ -150,6 +158,10 @@ private slots:
             QCOMPARE(on.mode, BleNotificationMode::Notification);
         }
         QVERIFY(logText().contains(u"  ble get service list: %1"_s.arg(services.size())));
+        for (const platform::BleService &service : std::as_const(services)) {
+            if (!service.error.isEmpty())
+                QVERIFY(logText().contains(u"  ble service detail error:"_s + service.uuid + u", "_s + service.error));
+        }
     }
 
     void aPenFoundAlreadyConnectedIsSubscribedToo()
@@ -169,12 +181,59 @@ private slots:
         QCOMPARE(m_result->text(), u"Hi "_s);
     }
 
+    void aFailedDiscoveryLeavesTheLinkConnecting_data()
+    {
+        QTest::addColumn<Services>("services");
+        QTest::newRow("discovery fails") << Services::failure(u"GATT error"_s);
+        const platform::BleService battery{u"0000180f-0000-1000-8000-00805f9b34fb"_s, {}};
+        const platform::BleService deniedPen{test::FakeBleCentral::penService().uuid, {}, u"GATT error"_s};
+        QTest::newRow("the pen's service fails") << Services::success({battery, deniedPen});
+    }
     void aFailedDiscoveryLeavesTheLinkConnecting()
     {
-        m_central->services = platform::BleResult<QList<platform::BleService>>::failure(u"GATT error"_s);
+        QFETCH(Services, services);
+        m_central->services = services;
         connectPen();
         QCOMPARE(m_link->connectState(), 1);
+        QCOMPARE(m_state->state(), 1);
+        QVERIFY(m_central->notificationSwitches.isEmpty());
         QVERIFY(logText().contains(u"  ble get service error:GATT error"_s));
+    }
+
+    void aPenLostWhileItsServicesAreListedStaysLost_data()
+    {
+        QTest::addColumn<bool>("foundConnected");
+        QTest::addColumn<bool>("discoveryFails");
+        QTest::newRow("found connected, discovery fails") << true << true;
+        QTest::newRow("found connected, discovery answers") << true << false;
+        QTest::newRow("connected by the link, discovery answers") << false << false;
+    }
+    void aPenLostWhileItsServicesAreListedStaysLost()
+    {
+        QFETCH(bool, foundConnected);
+        QFETCH(bool, discoveryFails);
+        if (foundConnected)
+            m_central->deviceStates.insert(kPen, BleConnectionState::Connected);
+        startScanning();
+        m_central->hold(Call::Discover);
+        m_central->advertise(kPen, u"Scrivio"_s);
+        if (!foundConnected)
+            m_central->reportConnection(kPen, true);
+        QCOMPARE(m_central->waiting(Call::Discover), 1);
+
+        m_central->deviceStates.remove(kPen);
+        m_central->reportConnection(kPen, false);
+        QCOMPARE(m_state->state(), 0);
+        if (discoveryFails)
+            m_central->services = Services::failure(u"disconnected"_s);
+        m_central->release(Call::Discover);
+        QCOMPARE(m_link->connectState(), 0);
+        QCOMPARE(m_state->state(), 0);
+        QVERIFY(m_central->notificationSwitches.isEmpty());
+        // The search that the loss started goes on and finds the pen again.
+        m_central->services = Services::success({test::FakeBleCentral::penService()});
+        reconnect(kPen);
+        QCOMPARE(m_central->notificationSwitches.size(), 1);
     }
 
     void aLostPenIsSearchedForAgain()
@@ -193,6 +252,64 @@ private slots:
         m_central->advertise(kPen, u"Scrivio"_s);
         m_central->reportConnection(kPen, true);
         QCOMPARE(m_state->state(), 2);
+    }
+
+    void aPenLostToBluetoothGoingOffIsSearchedForWhenItIsBack_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("lossReportedFirst");
+        QTest::newRow("connected pen") << true << false;
+        QTest::newRow("pen being connected") << false << false;
+        QTest::newRow("link loss reported before the adapter") << true << true;
+    }
+    void aPenLostToBluetoothGoingOffIsSearchedForWhenItIsBack()
+    {
+        QFETCH(bool, connected);
+        QFETCH(bool, lossReportedFirst);
+        startScanning();
+        m_central->advertise(kPen, u"Scrivio"_s);
+        if (connected)
+            m_central->reportConnection(kPen, true);
+        if (lossReportedFirst) {
+            m_central->adapter = BleAvailability::Off;
+            m_central->reportConnection(kPen, false);
+            QCoreApplication::processEvents(); // the availability report of the restart
+        }
+        m_central->reportAvailability(BleAvailability::Off);
+        QCOMPARE(m_state->state(), 0);
+        QVERIFY(!m_link->scanning());
+        const qsizetype scans = m_central->scansStarted.size();
+
+        m_central->reportAvailability(BleAvailability::On);
+        QVERIFY(m_link->scanning());
+        QCOMPARE(m_central->scansStarted.size(), scans + 1);
+        reconnect(kPen);
+    }
+
+    void aHandlerMayReplaceHandlersWhileItRuns()
+    {
+        connectPen();
+        // Captures too big for std::function's inline room put the handler on the heap: if the
+        // client called its stored handler and the link's restart replaced it, the captures
+        // read after the call would be freed memory (the sanitizer build reports it).
+        std::array<QString, 8> captures;
+        qsizetype expected = 0;
+        for (qsizetype i = 0; i < qsizetype(captures.size()); ++i) {
+            captures[i] = u"capture %1"_s.arg(i);
+            expected += captures[i].size();
+        }
+        qsizetype seen = 0;
+        m_central->connectionHandler = [link = m_central->connectionHandler, captures,
+                                        &seen](const QString &deviceId, bool connected, const QString &error) {
+            link(deviceId, connected, error);
+            for (const QString &text : captures)
+                seen += text.size();
+        };
+        m_central->reportConnection(kPen, false);
+        QCOMPARE(seen, expected);
+        QCOMPARE(m_state->state(), 0);
+        QVERIFY(m_central->connectionHandler);
+        QVERIFY(m_link->scanning());
     }
 
     void aDisconnectionWhileBluetoothIsNotOnChangesNothing()
@@ -383,6 +500,33 @@ private slots:
         QCOMPARE(m_result->text(), expected);
     }
 
+    void aFrameEndsWithItsConnection_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("adapterOff");
+        QTest::newRow("the pen reconnects") << kPen << false;
+        QTest::newRow("another pen connects") << kOtherPen << false;
+        QTest::newRow("Bluetooth off and on") << kPen << true;
+    }
+    void aFrameEndsWithItsConnection()
+    {
+        QFETCH(QString, next);
+        QFETCH(bool, adapterOff);
+        connectPen();
+        m_central->notify(kPen, kStart);
+        m_central->notify(kPen, "before the drop");
+        if (adapterOff) {
+            m_central->reportAvailability(BleAvailability::Off);
+            m_central->reportAvailability(BleAvailability::On);
+        } else {
+            m_central->reportConnection(kPen, false);
+        }
+        reconnect(next);
+        m_central->notify(next, kEnd);
+        QCOMPARE(m_result->text(), QString());
+        QVERIFY(!logText().contains(u"before the drop"_s));
+    }
+
     void notificationsFromElsewhereAreDropped()
     {
         connectPen();
@@ -470,6 +614,17 @@ private:
         QTRY_COMPARE(m_link->availability(), 5);
         QCoro::waitFor(m_link->checkBLE());
         QVERIFY(m_link->scanning());
+    }
+
+    // After a loss: the pen (or another) is found by the search that followed and connected.
+    void reconnect(const QString &deviceId)
+    {
+        QVERIFY(m_link->scanning());
+        QCoreApplication::processEvents(); // the availability report a restart brings
+        m_central->advertise(deviceId, u"Scrivio"_s);
+        QCOMPARE(m_central->connects.last(), deviceId);
+        m_central->reportConnection(deviceId, true);
+        QCOMPARE(m_state->state(), 2);
     }
 
     void connectPen()

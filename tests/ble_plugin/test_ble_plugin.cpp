@@ -148,6 +148,17 @@ private:
         QVERIFY2(services.ok(), qPrintable(services.error));
     }
 
+    // The present link works: the pen's service is found and its notifications reach the app.
+    void receiveFromPen()
+    {
+        discoverPen();
+        m_central->setNotification(kPen, kPenService, kPenCharacteristic, BleNotificationMode::Notification);
+        QTRY_VERIFY(m_mock.notifying(m_penPath));
+        const qsizetype received = m_values.size();
+        m_mock.notify(m_penPath, QByteArray("\x05", 1));
+        QTRY_COMPARE(m_values.size(), received + 1);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -498,11 +509,9 @@ private slots:
         m_central->connect(kPen);
         QTRY_COMPARE(m_connections.size(), 1);
         QVERIFY2(m_connections[0].connected, qPrintable(m_connections[0].error));
-        discoverPen();
-        m_central->setNotification(kPen, kPenService, kPenCharacteristic, BleNotificationMode::Notification);
-        QTRY_VERIFY(m_mock.notifying(m_penPath));
-        m_mock.notify(m_penPath, QByteArray("\x05", 1));
-        QTRY_COMPARE(m_values.size(), 1);
+        receiveFromPen();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(settle(m_central->write(kPen, kPenService, kPenCharacteristic, QByteArray(1, '\x01'))).ok());
     }
 
@@ -520,11 +529,7 @@ private slots:
         QVERIFY2(m_connections[0].connected, qPrintable(m_connections[0].error));
 
         // The new link is the one that stays.
-        discoverPen();
-        m_central->setNotification(kPen, kPenService, kPenCharacteristic, BleNotificationMode::Notification);
-        QTRY_VERIFY(m_mock.notifying(m_penPath));
-        m_mock.notify(m_penPath, QByteArray("\x05", 1));
-        QTRY_COMPARE(m_values.size(), 1);
+        receiveFromPen();
         QCOMPARE(m_connections.size(), 1);
         QCOMPARE(stateOf(kPen), BleConnectionState::Connected);
     }

@@ -105,11 +105,17 @@ void WindowsBle2::_handleAvailability(BleAvailability state)
         m_availability = On;
         m_connectState = 0;
         publish(m_connectState);
+        // A pen lost while Bluetooth was going off is searched for as after any other loss.
+        if (m_searchOwed)
+            checkBLE();
         break;
     case BleAvailability::Off:
         LoggerUtils::d(u"ble is turn off"_s);
+        if (m_connectedDevice || m_connectingDevice)
+            m_searchOwed = true;
         m_connectedDevice.reset();
         m_connectingDevice.reset();
+        _forgetConnection();
         m_availability = Off;
         m_connectState = 0;
         publish(m_connectState);
@@ -171,6 +177,7 @@ QCoro::Task<> WindowsBle2::checkBLE()
 
 void WindowsBle2::_startScanDevice()
 {
+    m_searchOwed = false;
     if (m_scanning)
         return;
     LoggerUtils::d(u"ble start scan device"_s);
@@ -234,8 +241,11 @@ QCoro::Task<> WindowsBle2::_connectDevice(Record record)
         // its notifications are switched on here too.
         m_connectedDevice = record;
         m_connectingDevice.reset();
+        _forgetConnection();
+        const int connection = m_connection;
         const bool explored = co_await _exploreServices(record);
-        if (self && !explored && m_connectState != 2) {
+        // Only an attempt that is still current may publish: the pen may be gone by now.
+        if (self && m_connection == connection && !explored && m_connectState != 2) {
             m_connectState = 2;
             publish(m_connectState);
         }
@@ -245,6 +255,7 @@ QCoro::Task<> WindowsBle2::_connectDevice(Record record)
     publish(m_connectState);
     m_connectingDevice = record;
     m_connectedDevice.reset();
+    _forgetConnection();
     if (*deviceState.value != BleConnectionState::Connecting)
         central->connect(record.deviceId);
     // A pen that never answers must not leave the link searching for ever.
@@ -260,6 +271,7 @@ void WindowsBle2::_giveUpConnecting(const QString &deviceId)
     LoggerUtils::d(u"ble connect device timeout:"_s + deviceId);
     m_central->disconnect(deviceId);
     m_connectingDevice.reset();
+    _forgetConnection();
     m_connectState = 0;
     publish(m_connectState);
     checkBLE();
@@ -292,6 +304,8 @@ void WindowsBle2::_handleConnection(const QString &deviceId, bool connected)
     m_connectState = 0;
     publish(m_connectState);
     _restart();
+    // Searched for again at once, or as soon as Bluetooth is on again if it went off meanwhile.
+    m_searchOwed = true;
     checkBLE();
 }
 
@@ -304,6 +318,7 @@ QCoro::Task<> WindowsBle2::_updateConnectedDevice(Record record)
     UIUtils::showToast(S::current().hint_ble_connected());
     m_connectedDevice = record;
     m_connectingDevice.reset();
+    _forgetConnection();
     co_await _exploreServices(record);
 }
 
@@ -311,8 +326,10 @@ QCoro::Task<bool> WindowsBle2::_exploreServices(Record record)
 {
     QPointer<WindowsBle2> self(this);
     const auto central = m_central;
+    const int connection = m_connection;
     const auto services = co_await central->discoverServices(record.deviceId);
-    if (!self)
+    // The pen may have been lost, or another attempt begun, while its services were listed.
+    if (!self || m_connection != connection)
         co_return false;
     if (!services.ok()) {
         LoggerUtils::d(u"ble get service error:"_s + services.error);
@@ -322,6 +339,15 @@ QCoro::Task<bool> WindowsBle2::_exploreServices(Record record)
     for (const platform::BleService &service : *services.value) {
         const bool isPenService = service.uuid == pen_protocol::kService;
         LoggerUtils::d(u"ble service uuid:"_s + service.uuid + u", "_s + boolText(isPenService));
+        if (!service.error.isEmpty()) {
+            // Other services may be out of reach (Windows keeps some to itself); the pen's may not.
+            LoggerUtils::d(u"ble service detail error:"_s + service.uuid + u", "_s + service.error);
+            if (isPenService) {
+                LoggerUtils::d(u"ble get service error:"_s + service.error);
+                co_return false;
+            }
+            continue;
+        }
         if (!isPenService)
             continue;
         LoggerUtils::d(u"ble get characteristic list:"_s + QString::number(service.characteristics.size()));
@@ -336,6 +362,12 @@ QCoro::Task<bool> WindowsBle2::_exploreServices(Record record)
     m_connectState = 2;
     publish(m_connectState);
     co_return true;
+}
+
+void WindowsBle2::_forgetConnection()
+{
+    ++m_connection;
+    _dropFrame(false);
 }
 
 void WindowsBle2::_dropFrame(bool discardRest)
@@ -363,6 +395,8 @@ void WindowsBle2::dispose()
     }
     m_connectedDevice.reset();
     m_connectingDevice.reset();
+    _forgetConnection();
+    m_searchOwed = false;
     if (m_central) {
         m_central->setAvailabilityHandler({});
         m_central->setScanResultHandler({});

@@ -62,6 +62,9 @@ private:
     void _handleValue(const QString &deviceId, const QString &characteristicUuid, const QByteArray &value);
     void _handleReceiverData(const QByteArray &value);
     void _giveUpConnecting(const QString &deviceId);
+    // The connection the link worked on is over, or another one begins: the frame being
+    // received and any exploration still waiting belong to the old one and are dropped.
+    void _forgetConnection();
     // Empties the frame being received; with discardRest, what follows up to the next start
     // marker is ignored too.
     void _dropFrame(bool discardRest);
@@ -78,6 +81,8 @@ private:
     std::optional<Record> m_connectingDevice;
     QByteArray m_receiveBuffer;
     bool m_discardingFrame = false; // the frame was too long: its rest is ignored up to the next start
+    int m_connection = 0;           // bumped by _forgetConnection; a wait compares it to know it is still current
+    bool m_searchOwed = false;      // a lost pen is to be searched for as soon as Bluetooth is on
     QTimer *m_scanTimer = nullptr;
     QTimer m_connectTimer; // bounds a connection attempt that never gets an answer
     int m_scanCountdown = kScanTicks;
