@@ -11,7 +11,8 @@ namespace scrivio::test {
 
 // Lets a test hold an awaited call of a fake pending: while the gate is held, a coroutine
 // that awaits pass() stays suspended until the test opens the gate, so the test can act
-// while the code under test waits.
+// while the code under test waits. The awaiter only points at the gate (QCoro 0.8 with GCC 12
+// copies an lvalue awaitable).
 class CallGate {
 public:
     void hold() { m_held = true; }

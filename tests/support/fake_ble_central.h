@@ -1,13 +1,10 @@
 #pragma once
 
+#include "call_gate.h"
 #include "scrivio/platform/ble_central.h"
 
 #include <QHash>
 #include <QTimer>
-
-#include <coroutine>
-#include <utility>
-#include <vector>
 
 namespace scrivio::test {
 
@@ -15,30 +12,6 @@ namespace scrivio::test {
 // what it was asked to do, and lets the test fire events. Like every client it copies a
 // handler before calling it.
 class FakeBleCentral : public platform::BleCentral {
-    // Where held calls of one kind wait. The awaiter only points here (QCoro 0.8 with GCC 12
-    // copies an lvalue awaitable); the fake opens every gate when it goes.
-    struct Gate {
-        bool held = false;
-        std::vector<std::coroutine_handle<>> waiters;
-
-        auto pass()
-        {
-            struct Awaiter {
-                Gate *gate;
-                bool await_ready() const noexcept { return !gate->held; }
-                void await_suspend(std::coroutine_handle<> waiter) { gate->waiters.push_back(waiter); }
-                void await_resume() const noexcept {}
-            };
-            return Awaiter{this};
-        }
-        void open()
-        {
-            held = false;
-            for (std::coroutine_handle<> waiter : std::exchange(waiters, {}))
-                waiter.resume();
-        }
-    };
-
 public:
     // The calls that are waited for. A held kind of call waits, from its start, until the
     // test releases it; it then answers with what the fake holds at that moment.
@@ -87,10 +60,10 @@ public:
             gate.open();
     }
 
-    void hold(Call call) { gate(call).held = true; }
+    void hold(Call call) { gate(call).hold(); }
     // Lets every waiting call of that kind go on now, in the order they came, and stops holding.
     void release(Call call) { gate(call).open(); }
-    int waiting(Call call) { return int(gate(call).waiters.size()); }
+    int waiting(Call call) { return gate(call).waiting(); }
 
     static platform::BleService penService()
     {
@@ -171,9 +144,9 @@ public:
     }
 
 private:
-    Gate &gate(Call call) { return m_gates[int(call)]; }
+    CallGate &gate(Call call) { return m_gates[int(call)]; }
 
-    Gate m_gates[4];
+    CallGate m_gates[4]; // the fake opens every gate when it goes
 };
 
 } // namespace scrivio::test
