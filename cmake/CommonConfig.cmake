@@ -10,8 +10,10 @@ target_compile_definitions(scrivio_common INTERFACE
 )
 if(MSVC)
   target_compile_options(scrivio_common INTERFACE /W4 /permissive- /utf-8)
-else()
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(scrivio_common INTERFACE -Wall -Wextra -fcoroutines)
+else()
+  target_compile_options(scrivio_common INTERFACE -Wall -Wextra)
 endif()
 
 # Libraries and programs that ship go to the bundle folder; Linux finds them through $ORIGIN.

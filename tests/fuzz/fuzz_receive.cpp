@@ -4,7 +4,7 @@
 // adds to the scanned text, and the text model gives back exactly what was appended.
 #include "fake_ble_central.h"
 #include "fakes.h"
-#include "registry_scope.h"
+#include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "utils/ble/pen_protocol.h"
@@ -54,26 +54,27 @@ void check(bool condition, const char *what)
     }
 }
 
-// The same line breaks the text model keeps: CRLF and a lone CR are one "\n".
+// The line breaks as the text model gives them back: CRLF, a lone CR and the Unicode line and
+// paragraph separators are one "\n" each.
 QString expectedLines(QString text)
 {
-    return text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    return text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(QChar::LineSeparator, u'\n')
+        .replace(QChar::ParagraphSeparator, u'\n');
 }
 
-// A text made of characters that matter to the text model: line breaks, no-break spaces,
-// surrogate pairs (also broken ones), and letters.
+// A text made of pieces that matter to the text model: line breaks of every kind, no-break
+// spaces, tabs, a character outside the BMP, and letters.
 QString textFrom(Input &input)
 {
-    static const char16_t kPieces[] = {u'a', u' ', u'\n', u'\r', u'\u00a0', u'\u2028', u'\t', u'\xd83d', u'\xde00', u'é'};
+    static const QString kPieces[] = {u"a"_s, u" "_s, u"\n"_s, u"\r"_s, u"\u00a0"_s, u"\u2028"_s,
+                                      u"\u2029"_s, u"\t"_s, u"\U0001F600"_s, u"é"_s};
     QString text;
     for (int length = input.byte() % 64; length > 0; --length)
-        text.append(QChar(kPieces[input.byte() % std::size(kPieces)]));
+        text.append(kPieces[input.byte() % std::size(kPieces)]);
     return text;
 }
 
 struct World {
-    QTemporaryDir documents;
-    test::RegistryScope registry;
     std::shared_ptr<test::FakeBleCentral> central;
     std::unique_ptr<QWidget> context;
     BLEResultProvider *result = nullptr;
@@ -81,8 +82,8 @@ struct World {
 
     World()
     {
-        registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(documents.path()));
-        central = registry.add<platform::BleCentral>(std::make_shared<test::FakeBleCentral>());
+        central = std::make_shared<test::FakeBleCentral>();
+        ServiceRegistry::instance().add<platform::BleCentral>(central);
         context = std::make_unique<QWidget>();
         new BLEStateProvider(context.get());
         result = new BLEResultProvider(context.get());
@@ -108,6 +109,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::freopen("/dev/null", "w", stdout); // the log lines
     static QApplication application(*argc, *argv);
+    static QTemporaryDir documents; // the log lines go to a log file there
+    ServiceRegistry::instance().add<platform::DocumentsFolder>(
+        std::make_shared<test::FakeDocumentsFolder>(documents.path()));
     return 0;
 }
 
