@@ -136,7 +136,8 @@ private slots:
         QTRY_VERIFY(home());
         QTRY_COMPARE(m_tts->voicesGate.waiting(), 1);
         QCOMPARE(home()->scanLangId, u"ko-KR"_s);
-        QTRY_VERIFY(BLEHelper::INSTANCE.isOpenBLE());
+        // The adapter's first report (0 published) comes before the pen, or it would reset it.
+        QTRY_COMPARE(m_app->bleStateProvider()->state(), 0);
         m_central->advertise(u"pen"_s, u"Scrivio"_s);
         m_central->reportConnection(u"pen"_s, true);
         QTRY_COMPARE(m_app->bleStateProvider()->state(), 2);
