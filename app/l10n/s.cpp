@@ -235,6 +235,11 @@ QString S::text_settings() const
     return text(u"text_settings"_s);
 }
 
+QString S::text_session_not_saved() const
+{
+    return text(u"text_session_not_saved"_s);
+}
+
 QString S::text_settings_not_saved() const
 {
     return text(u"text_settings_not_saved"_s);

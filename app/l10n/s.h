@@ -48,6 +48,7 @@ public:
     QString text_scan_scanpan() const;
     QString text_select_language() const;
     QString text_settings() const;
+    QString text_session_not_saved() const;
     QString text_settings_not_saved() const;
     QString text_speech_speed() const;
     QString text_txt() const;

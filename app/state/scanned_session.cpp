@@ -1,8 +1,10 @@
 #include "scanned_session.h"
 
+#include "l10n/s.h"
 #include "scanned_text_document.h"
 #include "session_file.h"
 #include "utils/logger_utils.h"
+#include "utils/ui_utils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +19,7 @@ ScannedSession::ScannedSession(QTextDocument *document, QString path, QObject *p
     , m_document(document)
     , m_path(std::move(path))
 {
-    m_writer.setMaxThreadCount(1); // saves reach the disk in the order they were taken
+    m_writer.setMaxThreadCount(1);
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(kSaveDelay);
     connect(&m_saveTimer, &QTimer::timeout, this, &ScannedSession::saveInBackground);
@@ -41,13 +43,13 @@ void ScannedSession::restore()
         scanned_text::load(m_document, saved.text);
         LoggerUtils::d(u"restore session: %1 characters"_s.arg(saved.text.size()));
         break;
+    case session_file::Status::CannotOpen:
+        stopSaving(u"restore session failed: "_s + saved.reason);
+        break;
     case session_file::Status::Unreadable: {
         const QString aside = session_file::keepAside(m_path);
         if (aside.isEmpty()) {
-            // Saving would overwrite the only copy of what may still be rescued.
-            m_enabled = false;
-            LoggerUtils::d(u"restore session failed: "_s + saved.reason + u", kept in place, not saving: "_s
-                           + QDir::toNativeSeparators(m_path));
+            stopSaving(u"restore session failed: "_s + saved.reason + u", cannot be kept aside"_s);
         } else {
             LoggerUtils::d(u"restore session failed: "_s + saved.reason + u", kept aside as "_s
                            + QDir::toNativeSeparators(aside));
@@ -57,8 +59,17 @@ void ScannedSession::restore()
     }
 }
 
+void ScannedSession::stopSaving(const QString &why)
+{
+    // Saving would overwrite the only copy of what may still be rescued.
+    m_enabled = false;
+    LoggerUtils::d(why + u", not saving over it: "_s + QDir::toNativeSeparators(m_path));
+    tellUserOnce();
+}
+
 void ScannedSession::saveSoon()
 {
+    m_dirty = true;
     // Not restarted by later changes: a steady stream of edits is saved every delay.
     if (m_enabled && !m_saveTimer.isActive())
         m_saveTimer.start();
@@ -66,23 +77,59 @@ void ScannedSession::saveSoon()
 
 void ScannedSession::saveInBackground()
 {
-    if (!m_document)
+    if (!m_document || !m_enabled)
         return;
+    if (m_writing) {
+        // The writer is still busy (a slow disk): the newest text goes next time, not a queue
+        // of old copies.
+        m_saveTimer.start();
+        return;
+    }
     const QString text = scanned_text::text(m_document);
-    m_writer.start([path = m_path, text] {
+    m_dirty = false;
+    m_writing = true;
+    m_writer.start([this, path = m_path, text] {
         QString error;
-        if (!session_file::save(path, text, &error))
-            LoggerUtils::d(u"save session failed: "_s + error); // the log may be written from any thread
+        const bool ok = session_file::save(path, text, &error);
+        m_lastSaveFailed = !ok;
+        m_writing = false;
+        QMetaObject::invokeMethod(this, [this, ok, error] { saved(ok, error); }, Qt::QueuedConnection);
     });
+}
+
+void ScannedSession::saved(bool ok, const QString &error)
+{
+    if (ok) {
+        if (std::exchange(m_failing, false))
+            LoggerUtils::d(u"save session: saved again"_s);
+        return;
+    }
+    if (!std::exchange(m_failing, true)) {
+        LoggerUtils::d(u"save session failed: "_s + error);
+        tellUserOnce();
+    }
+    m_dirty = true;
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
+void ScannedSession::tellUserOnce()
+{
+    if (!std::exchange(m_userTold, true))
+        UIUtils::showToast(S::current().text_session_not_saved());
 }
 
 void ScannedSession::flush()
 {
-    if (m_saveTimer.isActive()) {
-        m_saveTimer.stop();
-        saveInBackground();
-    }
+    m_saveTimer.stop();
     m_writer.waitForDone();
+    if (!m_enabled || !m_document || !(m_dirty || m_lastSaveFailed))
+        return;
+    QString error;
+    m_dirty = false;
+    m_lastSaveFailed = !session_file::save(m_path, scanned_text::text(m_document), &error);
+    if (m_lastSaveFailed)
+        LoggerUtils::d(u"save session failed: "_s + error);
 }
 
 } // namespace scrivio

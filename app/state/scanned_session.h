@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 
 class QTextDocument;
@@ -16,33 +17,46 @@ namespace scrivio {
 // created, saves it shortly after every change (the pen's scans and the user's edits, Clear
 // and undo included) and at once when it is destroyed. Saving happens on a writer thread of
 // its own, from a copy of the text taken on the UI thread, so that a large text is never felt
-// while typing. A crash loses at most the changes of the last save delay.
+// while typing; one save is written at a time, and changes made meanwhile go into the next.
+// A crash loses at most the changes of the last save delay. A save that fails is logged, told
+// to the user once, and tried again after the delay.
 class ScannedSession : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kSaveDelay{1000};
 
-    // path is the session file; a file that cannot be read is kept aside under a new name
-    // and the document starts empty. Destroy the session before the document so that its
-    // last changes are saved.
+    // path is the session file. A file with content that cannot be read is kept aside under a
+    // new name and the document starts empty; a file that cannot be opened, or not kept aside,
+    // is left as it is and this run does not save over it. Destroy the session before the
+    // document so that its last changes are saved.
     ScannedSession(QTextDocument *document, QString path, QObject *parent = nullptr);
     ~ScannedSession() override;
 
-    // Writes a pending change now and waits until every save has reached the disk.
+    // Writes a pending change now, on the calling thread, once every save under way is done.
     void flush();
 
     const QString &path() const { return m_path; }
+    // False when this run does not save (the saved file could not be read and is kept as it is).
+    bool saving() const { return m_enabled; }
 
 private:
     void restore();
+    void stopSaving(const QString &why);
     void saveSoon();
     void saveInBackground();
+    void saved(bool ok, const QString &error);
+    void tellUserOnce();
 
     QPointer<QTextDocument> m_document;
     const QString m_path;
     QTimer m_saveTimer;
     QThreadPool m_writer;
     bool m_enabled = true;
+    bool m_dirty = false;    // changed since the text was last handed to the writer
+    bool m_failing = false;  // the last save failed (logged once until one succeeds)
+    bool m_userTold = false; // the user was told that the text is not being saved
+    std::atomic<bool> m_writing = false;     // a save is on the writer thread
+    std::atomic<bool> m_lastSaveFailed = false;
 };
 
 } // namespace scrivio

@@ -8,13 +8,20 @@ namespace scrivio::scanned_text {
 
 namespace {
 
-// CRLF and a lone CR are one line break each, as "\n"; insertText would make two
-// paragraphs of a CRLF.
+// CRLF, a lone CR and U+2029 are one line break each, as "\n": insertText would make two
+// paragraphs of a CRLF, and would give the block it opens for U+2029 (or for the two
+// characters it takes for frame boundaries) the format of a soft join.
 QString normalizedLineBreaks(const QString &text)
 {
-    if (!text.contains(u'\r'))
-        return text;
-    return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (QChar &c : result) {
+        if (c == u'\r' || c == QChar::ParagraphSeparator)
+            c = u'\n';
+        else if (c == QChar(0xfdd0) || c == QChar(0xfdd1))
+            c = QChar::ReplacementCharacter;
+    }
+    return result;
 }
 
 } // namespace

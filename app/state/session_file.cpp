@@ -31,8 +31,10 @@ Loaded load(const QString &path)
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
-        return unreadable(file.errorString());
+        return {Status::CannotOpen, {}, file.errorString()};
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {Status::CannotOpen, {}, file.errorString()};
     // QJsonDocument would take malformed UTF-8 inside a string as U+FFFD: check it first.
     QStringDecoder utf8(QStringDecoder::Utf8);
     [[maybe_unused]] const QString decoded = utf8(bytes);

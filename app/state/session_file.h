@@ -8,12 +8,14 @@ namespace scrivio::session_file {
 // "version": 1, "text": "..."}, so that a truncated or foreign file is recognised as such.
 inline constexpr auto kFileName = "scanned_text.json";
 
-enum class Status { Missing, Loaded, Unreadable };
+// Unreadable: its content is not a saved session. CannotOpen: it is there but could not be
+// read now (locked, no access); its content may be fine.
+enum class Status { Missing, Loaded, Unreadable, CannotOpen };
 
 struct Loaded {
     Status status = Status::Missing;
     QString text;   // the saved text when Loaded
-    QString reason; // why it could not be read when Unreadable
+    QString reason; // why it could not be read
 };
 
 Loaded load(const QString &path);

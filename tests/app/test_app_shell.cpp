@@ -7,9 +7,11 @@
 #include "log_reader.h"
 #include "registry_scope.h"
 #include "scrivio/file_asset_bundle.h"
+#include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
+#include "state/scanned_session.h"
 #include "l10n/s.h"
 #include "services/qt_preference_store.h"
 #include "utils/log_format.h"
@@ -240,6 +242,25 @@ private slots:
         navigator.pushReplacement(new Page);
         QVERIFY(!QCoro::waitFor(replaced).isValid());
         QCOMPARE(navigator.depth(), 2);
+    }
+
+    void theScannedTextIsBackBeforeAnyScreenAndSavedAtExit()
+    {
+        m_registry.add<platform::AppDataFolder>(
+            std::make_shared<test::FakeAppDataFolder>(m_documents->filePath(u"data"_s)));
+        {
+            MyApp app(AppOptions{1h});
+            QVERIFY(app.session());
+            app.bleResultProvider()->updateState(u"Scanned just before closing. "_s);
+        } // closed well within the save delay
+        MyApp next(AppOptions{1h});
+        QCOMPARE(next.bleResultProvider()->text(), u"Scanned just before closing. "_s);
+        QVERIFY(qobject_cast<MyHomePage *>(next.navigator()->top())); // still the launch screen
+
+        ServiceRegistry::instance().remove<platform::AppDataFolder>();
+        MyApp withoutDataFolder(AppOptions{1h});
+        QVERIFY(!withoutDataFolder.session());
+        QCOMPARE(withoutDataFolder.bleResultProvider()->text(), QString());
     }
 
 private:

@@ -122,6 +122,39 @@ private slots:
         QVERIFY(logText().contains(u"  restore session failed: "_s));
     }
 
+    void aFailedSaveIsToldOnceAndTriedAgain()
+    {
+        // The data folder cannot be created while a file stands in its place.
+        writeFile(m_folder->filePath(u"data"_s), "in the way");
+        BLEResultProvider provider;
+        ScannedSession session(provider.textModel(), m_path);
+        provider.updateState(u"First scan. "_s);
+        QTRY_VERIFY(logText().contains(u"  save session failed: "_s));
+        provider.updateState(u"Second scan. "_s);
+        QVERIFY(QFile::remove(m_folder->filePath(u"data"_s)));
+        QTRY_COMPARE(savedText(m_path), u"First scan. Second scan. "_s);
+        const QString log = logText();
+        QCOMPARE(log.count(u"show toast:The scanned text could not be saved"_s), 1);
+        QCOMPARE(log.count(u"save session failed: "_s), 1);
+        QVERIFY(log.contains(u"  save session: saved again"_s));
+    }
+
+    void aSessionThatCannotBeOpenedIsNotSavedOver()
+    {
+        // Something the program cannot open stands where the session is kept.
+        QVERIFY(QDir().mkpath(m_path));
+        writeFile(m_path + u"/inside"_s, "keep me");
+        {
+            BLEResultProvider provider;
+            ScannedSession session(provider.textModel(), m_path);
+            QVERIFY(!session.saving());
+            provider.updateState(u"New scan. "_s);
+        }
+        QCOMPARE(readFile(m_path + u"/inside"_s), QByteArray("keep me"));
+        QVERIFY(logText().contains(u", not saving over it: "_s));
+        QVERIFY(logText().contains(u"show toast:The scanned text could not be saved"_s));
+    }
+
 private:
     QString logText() const { return test::todaysLogText(m_folder->path()); }
 

@@ -112,6 +112,7 @@ private slots:
             const QByteArray session = before ? "after a soft join: " : "at the start: ";
             QTest::newRow(session + "line breaks") << before << lines << lines;
             QTest::newRow(session + "CRLF and CR") << before << u"one\r\ntwo\rthree"_s << u"one\ntwo\nthree"_s;
+            QTest::newRow(session + "paragraph separator") << before << u"one\u2029two"_s << u"one\ntwo"_s;
             QTest::newRow(session + "no-break spaces") << before << french << french;
             QTest::newRow(session + "ends with a line break") << before << u"end\n"_s << u"end\n"_s;
         }
