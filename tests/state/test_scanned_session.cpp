@@ -133,10 +133,10 @@ private slots:
         provider.updateState(u"Second scan. "_s);
         QVERIFY(QFile::remove(m_folder->filePath(u"data"_s)));
         QTRY_COMPARE(savedText(m_path), u"First scan. Second scan. "_s);
+        QTRY_VERIFY(logText().contains(u"  save session: saved again"_s)); // told once the writer is done
         const QString log = logText();
         QCOMPARE(log.count(u"show toast:The scanned text could not be saved"_s), 1);
         QCOMPARE(log.count(u"save session failed: "_s), 1);
-        QVERIFY(log.contains(u"  save session: saved again"_s));
     }
 
     void aSessionThatCannotBeOpenedIsNotSavedOver()
