@@ -1,7 +1,13 @@
 # What identifies the product: shared by the main build and the Windows host's own build.
-set(SCRIVIO_PRODUCT_VERSION "1.2.3+123")
-# The same version as four numbers, for the Windows version block.
-set(SCRIVIO_VERSION_COMMAS "1,2,3,123")
+# Included before project(), so that the version is written down here and nowhere else.
+set(SCRIVIO_VERSION "1.2.3")
+set(SCRIVIO_BUILD_NUMBER "123")
+
+# Derived forms: "1.2.3+123" as the program reports it, "1.2.3.123" for project(), and
+# "1,2,3,123" for the Windows version block.
+set(SCRIVIO_PRODUCT_VERSION "${SCRIVIO_VERSION}+${SCRIVIO_BUILD_NUMBER}")
+set(SCRIVIO_VERSION_FOUR "${SCRIVIO_VERSION}.${SCRIVIO_BUILD_NUMBER}")
+string(REPLACE "." "," SCRIVIO_VERSION_COMMAS "${SCRIVIO_VERSION_FOUR}")
 # Folder inside data/ that holds the assets; the host and the about screen both use it.
 set(SCRIVIO_ASSETS_FOLDER "app_assets")
 

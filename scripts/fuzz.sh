@@ -11,9 +11,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 build="$root/build-fuzz"
-CXX=clang++-14 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DSCRIVIO_FUZZ=ON -DSCRIVIO_SANITIZE=address >/dev/null
-cmake --build "$build" --target fuzz_receive --parallel "$(nproc)"
+source "$root/scripts/ci-env.sh"
+(cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz --parallel "$(nproc)")
 mkdir -p "$build/corpus"
 cd "$build"
 ASAN_OPTIONS=detect_leaks=0 \

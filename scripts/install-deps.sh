@@ -26,6 +26,8 @@ packages=(
   poppler-utils unrtf
   # the fuzz target: Clang with libFuzzer and the sanitizer runtimes
   clang-14 libclang-rt-14-dev
+  # the source checks: layout and clang-tidy
+  clang-format-14 clang-tidy-14
   # the Windows host: cross-compiled with MinGW-w64 and tested under Wine
   g++-mingw-w64-x86-64-posix wine wine64
 )

@@ -12,15 +12,7 @@
 #include <windows.h>
 #endif
 
-#if defined(_WIN32)
-#  ifdef SCRIVIO_ENGINE_BUILDING
-#    define SCRIVIO_ENGINE_API __declspec(dllexport)
-#  else
-#    define SCRIVIO_ENGINE_API __declspec(dllimport)
-#  endif
-#else
-#  define SCRIVIO_ENGINE_API __attribute__((visibility("default")))
-#endif
+#include "scrivio_engine_export.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "scrivio_plugin.h"
+#include "scrivio_engine.h"
+#include "test_plugin_export.h"
 
 #include <QString>
 
@@ -10,4 +11,4 @@ struct TestService {
     QString registeredAs;
 };
 
-extern "C" SCRIVIO_PLUGIN_API void TestPluginRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);
+extern "C" TEST_PLUGIN_API void TestPluginRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);

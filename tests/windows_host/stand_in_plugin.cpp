@@ -2,9 +2,9 @@
 // Built once per plug-in, with STAND_IN_REGISTER naming the registration export.
 #include "record.h"
 
-#include <scrivio_plugin.h>
+#include STAND_IN_HEADER
 
-extern "C" SCRIVIO_PLUGIN_API void STAND_IN_REGISTER(ScrivioPluginRegistrarRef registrar)
+extern "C" void STAND_IN_REGISTER(ScrivioPluginRegistrarRef registrar)
 {
     record(std::string("register ") + STAND_IN_PLUGIN_NAME + " " + pointerText(registrar));
 }

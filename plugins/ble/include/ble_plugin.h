@@ -1,7 +1,8 @@
 #ifndef SCRIVIO_BLE_PLUGIN_H
 #define SCRIVIO_BLE_PLUGIN_H
 
-#include "scrivio_plugin.h"
+#include "scrivio_engine.h"
+#include "scrivio_ble_plugin_export.h"
 
 #define SCRIVIO_BLE_PLUGIN_NAME "BluetoothLeWindows"
 
@@ -11,7 +12,7 @@ extern "C" {
 
 /* Registers the Bluetooth LE central service: scanning for, connecting to and talking with
  * peripherals through the system's Bluetooth stack. */
-SCRIVIO_PLUGIN_API void BluetoothLeWindowsRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);
+SCRIVIO_BLE_PLUGIN_API void BluetoothLeWindowsRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,8 @@
 #ifndef SCRIVIO_PERMISSION_PLUGIN_H
 #define SCRIVIO_PERMISSION_PLUGIN_H
 
-#include "scrivio_plugin.h"
+#include "scrivio_engine.h"
+#include "scrivio_permission_plugin_export.h"
 
 #define SCRIVIO_PERMISSION_PLUGIN_NAME "PermissionHandlerWindows"
 
@@ -10,7 +11,7 @@ extern "C" {
 #endif
 
 /* Registers the runtime permission service (location and Bluetooth). */
-SCRIVIO_PLUGIN_API void PermissionHandlerWindowsRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);
+SCRIVIO_PERMISSION_PLUGIN_API void PermissionHandlerWindowsRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);
 
 #ifdef __cplusplus
 }

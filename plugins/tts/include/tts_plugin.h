@@ -1,7 +1,8 @@
 #ifndef SCRIVIO_TTS_PLUGIN_H
 #define SCRIVIO_TTS_PLUGIN_H
 
-#include "scrivio_plugin.h"
+#include "scrivio_engine.h"
+#include "scrivio_tts_plugin_export.h"
 
 #define SCRIVIO_TTS_PLUGIN_NAME "TextToSpeechWindows"
 
@@ -11,7 +12,7 @@ extern "C" {
 
 /* Registers the text-to-speech service: QTextToSpeech (SAPI or WinRT) on Windows,
  * speech-dispatcher on Linux. */
-SCRIVIO_PLUGIN_API void TextToSpeechWindowsRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);
+SCRIVIO_TTS_PLUGIN_API void TextToSpeechWindowsRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);
 
 #ifdef __cplusplus
 }

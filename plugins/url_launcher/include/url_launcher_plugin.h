@@ -1,7 +1,8 @@
 #ifndef SCRIVIO_URL_LAUNCHER_PLUGIN_H
 #define SCRIVIO_URL_LAUNCHER_PLUGIN_H
 
-#include "scrivio_plugin.h"
+#include "scrivio_engine.h"
+#include "scrivio_url_launcher_plugin_export.h"
 
 #define SCRIVIO_URL_LAUNCHER_PLUGIN_NAME "UrlLauncherWindows"
 
@@ -11,7 +12,7 @@ extern "C" {
 
 /* Registers the URL launcher service: web addresses and local files opened with the
  * system's default application. */
-SCRIVIO_PLUGIN_API void UrlLauncherWindowsRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);
+SCRIVIO_URL_LAUNCHER_PLUGIN_API void UrlLauncherWindowsRegisterWithRegistrar(ScrivioPluginRegistrarRef registrar);
 
 #ifdef __cplusplus
 }
