@@ -248,8 +248,8 @@ void QtBleCentral::setAvailabilityHandler(AvailabilityHandler handler)
     QTimer::singleShot(0, this, [this] {
         m_initialAvailabilityReportPosted = false;
         const auto now = refreshAvailability(false);
-        if (auto handler = m_availabilityHandler)
-            handler(now);
+        if (auto current = m_availabilityHandler)
+            current(now);
     });
 }
 
@@ -872,8 +872,8 @@ void QtBleCentral::armTimeout(const std::shared_ptr<ble::Pending> &pending, QDea
 {
     const auto left = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
     QTimer::singleShot(left, this, [weak = std::weak_ptr(pending), failure] {
-        if (const auto pending = weak.lock())
-            pending->fail(failure);
+        if (const auto alive = weak.lock())
+            alive->fail(failure);
     });
 }
 

@@ -56,8 +56,8 @@ void SimulatedCentral::setAvailabilityHandler(AvailabilityHandler handler)
     m_availabilityHandler = std::move(handler);
     if (m_availabilityHandler) {
         QTimer::singleShot(0, this, [this] {
-            if (auto handler = m_availabilityHandler)
-                handler(m_adapter);
+            if (auto current = m_availabilityHandler)
+                current(m_adapter);
         });
     }
 }

@@ -140,8 +140,8 @@ private slots:
 
         const QString entry = QString(60, u'x');
         QStringList results;
-        for (const QString &text : {entry + u'1', entry + u'2', entry + u'3', entry + u'4'})
-            results.append(FileUtils::loggerToTXT(text).result());
+        for (const char16_t last : {u'1', u'2', u'3', u'4'})
+            results.append(FileUtils::loggerToTXT(entry + last).result());
         // The entry that reaches the limit is written, then one line says what happens next.
         const QString written = QDir::toNativeSeparators(path);
         QCOMPARE(results, (QStringList{written, written, QString(), QString()}));
