@@ -2,6 +2,7 @@
 
 #include "l10n/s.h"
 #include "state/ble_result_provider.h"
+#include "state/language_choice.h"
 #include "utils/file_utils.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
@@ -11,8 +12,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -33,12 +32,12 @@ std::optional<QString> pdfLanguageId()
         return std::nullopt;
     if (stored->isEmpty())
         return u"en-US"_s;
-    const QJsonValue id = QJsonDocument::fromJson(stored->toUtf8()).object().value(u"langId"_s);
-    if (!id.isString()) {
+    const auto choice = LanguageChoice::fromJson(*stored);
+    if (!choice) {
         LoggerUtils::d(u"read scan language failed: "_s + *stored);
         return std::nullopt;
     }
-    return id.toString();
+    return choice->id;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
+#include "state/language_choice.h"
 #include "state/scanned_text_document.h"
 #include "page/ble_scan_page.h"
 #include "page/land_page.h"
@@ -69,15 +70,6 @@ QFrame *band(const QString &name, const QColor &color, QWidget *parent)
     palette.setColor(QPalette::Window, color);
     frame->setPalette(palette);
     return frame;
-}
-
-// A language choice record {"langId", "langName"}; nothing when the text is none.
-std::optional<std::pair<QString, QString>> languageChoice(const QString &json)
-{
-    const QJsonObject record = QJsonDocument::fromJson(json.toUtf8()).object();
-    if (!record.value(u"langId"_s).isString() || !record.value(u"langName"_s).isString())
-        return std::nullopt;
-    return std::pair{record.value(u"langId"_s).toString(), record.value(u"langName"_s).toString()};
 }
 
 QString voicesText(const QList<platform::TtsVoice> &voices)
@@ -261,27 +253,25 @@ QCoro::Task<> HomePage::_checkBluePermission()
 QCoro::Task<> HomePage::_initLanguage()
 {
     QPointer<HomePage> self(this);
-    QString scanId = u"en-US"_s;
-    QString scanName = u"English(US)"_s;
+    LanguageChoice scan{u"en-US"_s, u"English(US)"_s};
     const auto storedScan = SharedPreUtils::getScanLanguage();
     if (!storedScan)
         co_return;
     if (!storedScan->isEmpty()) {
         // A record that cannot be read leaves the default: the rest of the screen still works.
-        if (const auto choice = languageChoice(*storedScan))
-            std::tie(scanId, scanName) = *choice;
+        if (const auto choice = LanguageChoice::fromJson(*storedScan))
+            scan = *choice;
         else
             LoggerUtils::d(u"init scan language failed: "_s + *storedScan);
     }
-    LoggerUtils::d(u"init scan language: "_s + scanName + u", "_s + scanId);
+    LoggerUtils::d(u"init scan language: "_s + scan.name + u", "_s + scan.id);
     // Shown at once: the voice list below can take seconds, and a language the user picks
     // meanwhile must not be replaced by the stored one when it arrives.
-    scanLangId = scanId;
-    scanLangName = scanName;
+    scanLangId = scan.id;
+    scanLangName = scan.name;
     build();
 
-    QString synthesisId = u"en-US"_s;
-    QString synthesisName = u"English(US)"_s;
+    LanguageChoice synthesis{u"en-US"_s, u"English(US)"_s};
     QList<platform::TtsVoice> voices;
     if (const auto engine = ServiceRegistry::instance().get<platform::TextToSpeech>())
         voices = co_await engine->voices();
@@ -289,41 +279,39 @@ QCoro::Task<> HomePage::_initLanguage()
         co_return;
     LoggerUtils::d(u"get support synthesis languages: "_s + voicesText(voices));
     if (voices.isEmpty()) {
-        synthesisName = u"N/A"_s;
+        synthesis.name = u"N/A"_s;
     } else {
         std::stable_sort(voices.begin(), voices.end(),
                          [](const auto &a, const auto &b) { return a.locale < b.locale; });
         const auto storedSynthesis = SharedPreUtils::getSynthesisLanguage();
         if (storedSynthesis && !storedSynthesis->isEmpty()) {
-            if (const auto choice = languageChoice(*storedSynthesis))
-                std::tie(synthesisId, synthesisName) = *choice;
+            if (const auto choice = LanguageChoice::fromJson(*storedSynthesis))
+                synthesis = *choice;
         }
         const bool supported = std::any_of(voices.begin(), voices.end(),
-                                           [&](const auto &voice) { return voice.locale == synthesisId; });
+                                           [&](const auto &voice) { return voice.locale == synthesis.id; });
         if (!supported) {
-            LoggerUtils::d(u"synthesis language is not support:"_s + synthesisId);
-            synthesisId = voices.first().locale;
+            LoggerUtils::d(u"synthesis language is not support:"_s + synthesis.id);
+            synthesis.id = voices.first().locale;
             const QString voiceName = QString(voices.first().name).remove(u" Desktop"_s);
             for (const QJsonValue &entry : UIUtils::getConfigLanguages().value_or(QJsonArray())) {
-                const QJsonObject language = entry.toObject();
-                if (language.value(u"langId"_s).toString() == synthesisId) {
-                    synthesisName = language.value(u"subname_en"_s).toString() + u' ' + voiceName;
-                    SharedPreUtils::setSynthesisLanguage(QString::fromUtf8(
-                        QJsonDocument(QJsonObject{{u"langId"_s, synthesisId}, {u"langName"_s, synthesisName}})
-                            .toJson(QJsonDocument::Compact)));
+                const LanguageChoice language = LanguageChoice::fromListEntry(entry.toObject(), u"subname_en"_s);
+                if (language.id == synthesis.id) {
+                    synthesis.name = language.name + u' ' + voiceName;
+                    SharedPreUtils::setSynthesisLanguage(synthesis.toJson());
                     break;
                 }
             }
-            LoggerUtils::d(u"synthesis language get default support:"_s + synthesisId + u", "_s + synthesisName);
+            LoggerUtils::d(u"synthesis language get default support:"_s + synthesis.id + u", "_s + synthesis.name);
         }
     }
-    LoggerUtils::d(u"init synthesis language: "_s + synthesisId + u", "_s + synthesisName);
+    LoggerUtils::d(u"init synthesis language: "_s + synthesis.id + u", "_s + synthesis.name);
 
-    m_speech->synthesisLangId = synthesisId;
-    m_speech->synthesisLangName = synthesisName;
+    m_speech->synthesisLangId = synthesis.id;
+    m_speech->synthesisLangName = synthesis.name;
     m_speech->voices = voices;
     if (m_speech->engine())
-        m_speech->engine()->setLanguage(synthesisId);
+        m_speech->engine()->setLanguage(synthesis.id);
     m_speech->_setTTSVoice();
     build();
 }
@@ -434,11 +422,11 @@ QCoro::Task<> HomePage::_openScanLanguagePage()
     if (!navigator)
         co_return;
     QPointer<HomePage> self(this);
-    const QVariantMap choice = (co_await navigator->push(new LandPage(scanLangName, QString()))).toMap();
-    if (!self || choice.isEmpty())
+    const QVariant choice = co_await navigator->push(new LandPage(scanLangName, QString()));
+    if (!self || !choice.isValid())
         co_return;
-    scanLangName = choice.value(u"langName"_s).toString();
-    scanLangId = choice.value(u"langId"_s).toString();
+    scanLangName = choice.value<LanguageChoice>().name;
+    scanLangId = choice.value<LanguageChoice>().id;
     build();
     BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLangId);
 }
@@ -457,11 +445,11 @@ QCoro::Task<> HomePage::_openSynthesisLanguagePage()
     if (!navigator)
         co_return;
     QPointer<HomePage> self(this);
-    const QVariantMap choice = (co_await navigator->push(new LandPage(m_speech->synthesisLangName, voices))).toMap();
-    if (!self || choice.isEmpty())
+    const QVariant choice = co_await navigator->push(new LandPage(m_speech->synthesisLangName, voices));
+    if (!self || !choice.isValid())
         co_return;
-    m_speech->synthesisLangName = choice.value(u"langName"_s).toString();
-    m_speech->synthesisLangId = choice.value(u"langId"_s).toString();
+    m_speech->synthesisLangName = choice.value<LanguageChoice>().name;
+    m_speech->synthesisLangId = choice.value<LanguageChoice>().id;
     if (m_speech->engine())
         m_speech->engine()->setLanguage(m_speech->synthesisLangId);
     m_speech->_setTTSVoice();
