@@ -108,8 +108,7 @@ void LandPage::_loadAsset()
                                                     [&](const LanguageChoice &row) { return row.id == language.id; });
                     if (listed)
                         break;
-                    const QString voiceName =
-                        voice.value(u"name"_s).toString().remove(u" Desktop"_s).remove(u"-network"_s);
+                    const QString voiceName = cleanVoiceName(voice.value(u"name"_s).toString());
                     const QString shown = language.name + u' ' + voiceName;
                     LoggerUtils::d(u"newName:"_s + shown + u", voice:"_s + voiceName + u", name:"_s + language.name);
                     rows.append(LanguageChoice{language.id, shown});

@@ -36,6 +36,11 @@ QString languageIdOfVoiceLocale(const QString &locale)
     return locale;
 }
 
+QString cleanVoiceName(const QString &name)
+{
+    return QString(name).remove(u" Desktop"_s).remove(u"-network"_s);
+}
+
 SpeechController::SpeechController(std::function<QString()> text, QObject *parent)
     : QObject(parent)
     , m_text(std::move(text))
@@ -163,8 +168,7 @@ void SpeechController::_setTTSVoice()
     if (!m_ttsEngine)
         return;
     for (const platform::TtsVoice &voice : std::as_const(voices)) {
-        const QString cleanedName = QString(voice.name).remove(u" Desktop"_s).remove(u"-network"_s);
-        if (synthesisLangName.contains(cleanedName) && synthesisLangId == languageIdOfVoiceLocale(voice.locale)) {
+        if (synthesisLangName.contains(cleanVoiceName(voice.name)) && synthesisLangId == languageIdOfVoiceLocale(voice.locale)) {
             LoggerUtils::d(u"tts set voice:{locale: "_s + voice.locale + u", name: "_s + voice.name + u"}"_s);
             m_ttsEngine->setVoice(voice);
             return;

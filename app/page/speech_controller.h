@@ -60,4 +60,8 @@ private:
 // "zh-Hant..." "zh-HK", "en" "en-US"; others stay as they are.
 QString languageIdOfVoiceLocale(const QString &locale);
 
+// A voice's name as the language choices show it: without the engines' " Desktop" and
+// "-network" marks.
+QString cleanVoiceName(const QString &name);
+
 } // namespace scrivio
