@@ -267,9 +267,7 @@ QCoro::Task<> HomePage::_initLanguage()
     LoggerUtils::d(u"init scan language: "_s + scan.name + u", "_s + scan.id);
     // Shown at once: the voice list below can take seconds, and a language the user picks
     // meanwhile must not be replaced by the stored one when it arrives.
-    scanLangId = scan.id;
-    scanLangName = scan.name;
-    build();
+    setScanLanguage(scan);
 
     LanguageChoice synthesis{u"en-US"_s, u"English(US)"_s};
     QList<platform::TtsVoice> voices;
@@ -307,13 +305,7 @@ QCoro::Task<> HomePage::_initLanguage()
     }
     LoggerUtils::d(u"init synthesis language: "_s + synthesis.id + u", "_s + synthesis.name);
 
-    m_speech->synthesisLangId = synthesis.id;
-    m_speech->synthesisLangName = synthesis.name;
-    m_speech->voices = voices;
-    if (m_speech->engine())
-        m_speech->engine()->setLanguage(synthesis.id);
-    m_speech->_setTTSVoice();
-    build();
+    m_speech->setVoices(std::move(voices), synthesis); // the screen rebuilds on its changed()
 }
 
 void HomePage::changeEvent(QEvent *event)
@@ -333,13 +325,19 @@ void HomePage::retranslate()
     buildConnectionRow();
 }
 
+void HomePage::setScanLanguage(const LanguageChoice &language)
+{
+    m_scanLanguage = language;
+    build();
+}
+
 void HomePage::build()
 {
     buildConnectionRow();
-    m_scanName->setText(scanLangName);
-    m_voiceName->setText(m_voiceName->fontMetrics().elidedText(m_speech->synthesisLangName, Qt::ElideRight,
-                                                               m_voiceName->width()));
-    m_voiceName->setToolTip(m_speech->synthesisLangName);
+    m_scanName->setText(m_scanLanguage.name);
+    const QString voiceName = m_speech->synthesisLanguage().name;
+    m_voiceName->setText(m_voiceName->fontMetrics().elidedText(voiceName, Qt::ElideRight, m_voiceName->width()));
+    m_voiceName->setToolTip(voiceName);
     if (m_speech->isSpeaking()) {
         if (m_speaking->state() != QMovie::Running)
             m_speaking->start();
@@ -355,7 +353,7 @@ void HomePage::buildConnectionRow()
     m_connectionText->setText(connected ? S::current().text_connected() : S::current().text_disconnect());
     m_connect->setVisible(!connected);
     if (connected)
-        BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLangId);
+        BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLanguage().id);
 }
 
 void HomePage::buildTextArea()
@@ -363,7 +361,7 @@ void HomePage::buildTextArea()
     const QString text = m_result->text();
     LoggerUtils::d(u"update text:"_s + text + u", "_s + boolText(m_speech->ttsState() == TtsState::stopped) + u", "_s
                    + m_lastText);
-    m_speech->textChanged = m_lastText != text;
+    m_speech->setTextChanged(m_lastText != text);
     m_lastText = text;
 }
 
@@ -422,38 +420,31 @@ QCoro::Task<> HomePage::_openScanLanguagePage()
     if (!navigator)
         co_return;
     QPointer<HomePage> self(this);
-    const QVariant choice = co_await navigator->push(new LandPage(scanLangName, QString()));
+    const QVariant choice = co_await navigator->push(new LandPage(m_scanLanguage.name, QString()));
     if (!self || !choice.isValid())
         co_return;
-    scanLangName = choice.value<LanguageChoice>().name;
-    scanLangId = choice.value<LanguageChoice>().id;
-    build();
-    BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLangId);
+    setScanLanguage(choice.value<LanguageChoice>());
+    BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLanguage().id);
 }
 
 QCoro::Task<> HomePage::_openSynthesisLanguagePage()
 {
     if (m_speech->isSpeaking())
         m_speech->_stopAudio();
-    if (m_speech->synthesisLangName == u"N/A"_s) {
+    if (m_speech->synthesisLanguage().name == u"N/A"_s) {
         LoggerUtils::d(u"open synthesis language not support"_s);
         co_return;
     }
-    const QString voices = voicesText(m_speech->voices);
+    const QString voices = voicesText(m_speech->voices());
     LoggerUtils::d(u"open synthesis language: "_s + voices);
     Navigator *navigator = this->navigator();
     if (!navigator)
         co_return;
     QPointer<HomePage> self(this);
-    const QVariant choice = co_await navigator->push(new LandPage(m_speech->synthesisLangName, voices));
+    const QVariant choice = co_await navigator->push(new LandPage(m_speech->synthesisLanguage().name, voices));
     if (!self || !choice.isValid())
         co_return;
-    m_speech->synthesisLangName = choice.value<LanguageChoice>().name;
-    m_speech->synthesisLangId = choice.value<LanguageChoice>().id;
-    if (m_speech->engine())
-        m_speech->engine()->setLanguage(m_speech->synthesisLangId);
-    m_speech->_setTTSVoice();
-    build();
+    m_speech->setSynthesisLanguage(choice.value<LanguageChoice>()); // the screen rebuilds on its changed()
 }
 
 void HomePage::_showSliderDialog()

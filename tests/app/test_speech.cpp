@@ -29,7 +29,8 @@ private slots:
         m_text = u"Hello. World."_s;
         m_speech.emplace([this] { return m_text; });
         m_speech->_initTTS();
-        m_speech->synthesisLangName = u"English Desktop"_s;
+        m_speech->setSynthesisLanguage({u"en-US"_s, u"English Desktop"_s});
+        m_engine->requests.clear();
     }
     void cleanup() { m_speech.reset(); }
 
@@ -102,7 +103,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, voiceName);
         m_text = text;
-        m_speech->synthesisLangName = voiceName;
+        m_speech->setSynthesisLanguage({u"en-US"_s, voiceName});
+        m_engine->requests.clear();
         m_speech->_clickPlayAudio();
         QVERIFY(m_engine->requests.isEmpty());
         QVERIFY(logText().contains(u"=======click play tts:"_s));
@@ -197,11 +199,12 @@ private slots:
         QFETCH(QString, languageName);
         QFETCH(QList<platform::TtsVoice>, voices);
         QFETCH(QString, chosen);
-        m_speech->synthesisLangId = languageId;
-        m_speech->synthesisLangName = languageName;
-        m_speech->voices = voices;
-        m_speech->_setTTSVoice();
+        QSignalSpy changed(&*m_speech, &SpeechController::changed);
+        m_speech->setVoices(voices, {languageId, languageName});
+        QCOMPARE(m_engine->requests, QStringList{u"language "_s + languageId});
         QCOMPARE(m_engine->voicesSet.isEmpty() ? QString() : m_engine->voicesSet.first().name, chosen);
+        QCOMPARE(m_speech->synthesisLanguage(), (LanguageChoice{languageId, languageName}));
+        QCOMPARE(changed.count(), 1); // one rebuild of the home screen
     }
 
 private:
