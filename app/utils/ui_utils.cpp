@@ -97,9 +97,7 @@ std::optional<QString> UIUtils::getVersionName()
 
 void UIUtils::showToast(const QString &text)
 {
-    LoggerUtils::d(u"show toast:"_s + text);
-    if (ToastOverlay *overlay = ToastOverlay::current())
-        overlay->showToast(text);
+    scrivio::showToast(text);
 }
 
 } // namespace scrivio

@@ -31,7 +31,8 @@ public:
     // The program's version without its build number ("1.2.3" of "1.2.3+123"), read once.
     static std::optional<QString> getVersionName();
 
-    // Shows a short message above every screen; the caller does not wait for it.
+    // Kept for code not yet moved to showToast of widgets/toast_overlay.h, which it calls:
+    // utils should not reach into widgets.
     static void showToast(const QString &text);
 };
 
