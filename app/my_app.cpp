@@ -1,6 +1,7 @@
 #include "my_app.h"
 
 #include "l10n/app_localization_delegate.h"
+#include "l10n/interface_languages.h"
 #include "l10n/qt_translations.h"
 #include "my_home_page.h"
 #include "navigation/navigator.h"
@@ -24,7 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace scrivio {
 
-const QStringList MyApp::kSupportedLocales = {u"en"_s, u"de"_s, u"es"_s, u"fr"_s, u"it"_s, u"ja"_s};
+const QStringList MyApp::kSupportedLocales = interfaceLanguageCodes();
 
 MyApp::MyApp(AppOptions options, QWidget *parent)
     : QWidget(parent)

@@ -2,17 +2,16 @@
 
 #include "l10n/s.h"
 #include "state/ble_result_provider.h"
+#include "state/language_choice.h"
 #include "utils/file_utils.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
-#include "utils/ui_utils.h"
 #include "widgets/asset_images.h"
+#include "widgets/toast_overlay.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -33,12 +32,12 @@ std::optional<QString> pdfLanguageId()
         return std::nullopt;
     if (stored->isEmpty())
         return u"en-US"_s;
-    const QJsonValue id = QJsonDocument::fromJson(stored->toUtf8()).object().value(u"langId"_s);
-    if (!id.isString()) {
+    const auto choice = LanguageChoice::fromJson(*stored);
+    if (!choice) {
         LoggerUtils::d(u"read scan language failed: "_s + *stored);
         return std::nullopt;
     }
-    return id.toString();
+    return choice->id;
 }
 
 } // namespace
@@ -96,7 +95,7 @@ QCoro::Task<> HomeBottomNavWidget::_onTabTapped(int index)
 {
     const QString content = m_text->text();
     if (content.isEmpty()) {
-        UIUtils::showToast(S::current().hint_copy_empty());
+        showToast(S::current().hint_copy_empty());
         co_return;
     }
     m_selectedIndex = index;
@@ -111,13 +110,13 @@ QCoro::Task<> HomeBottomNavWidget::_onTabTapped(int index)
         path = FileUtils::textToPDF(*languageId, content);
     }
     if (path.isEmpty()) {
-        UIUtils::showToast(S::current().hint_write_failed());
+        showToast(S::current().hint_write_failed());
         co_return;
     }
     LoggerUtils::d(u"isAndroid:false, isIOS:false, isMacOS:false, isWindows:true"_s);
     const bool opened = co_await FileUtils::openFile(path);
     if (!opened)
-        UIUtils::showToast(S::current().hint_write_success(QDir::toNativeSeparators(path)));
+        showToast(S::current().hint_write_success(QDir::toNativeSeparators(path)));
 }
 
 } // namespace scrivio

@@ -7,6 +7,7 @@
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
+#include "state/language_choice.h"
 #include "state/scanned_text_document.h"
 #include "page/ble_scan_page.h"
 #include "page/land_page.h"
@@ -20,6 +21,7 @@
 #include "widgets/asset_images.h"
 #include "widgets/scanned_text_area.h"
 #include "widgets/tap_row.h"
+#include "widgets/toast_overlay.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -69,15 +71,6 @@ QFrame *band(const QString &name, const QColor &color, QWidget *parent)
     palette.setColor(QPalette::Window, color);
     frame->setPalette(palette);
     return frame;
-}
-
-// A language choice record {"langId", "langName"}; nothing when the text is none.
-std::optional<std::pair<QString, QString>> languageChoice(const QString &json)
-{
-    const QJsonObject record = QJsonDocument::fromJson(json.toUtf8()).object();
-    if (!record.value(u"langId"_s).isString() || !record.value(u"langName"_s).isString())
-        return std::nullopt;
-    return std::pair{record.value(u"langId"_s).toString(), record.value(u"langName"_s).toString()};
 }
 
 QString voicesText(const QList<platform::TtsVoice> &voices)
@@ -261,27 +254,23 @@ QCoro::Task<> HomePage::_checkBluePermission()
 QCoro::Task<> HomePage::_initLanguage()
 {
     QPointer<HomePage> self(this);
-    QString scanId = u"en-US"_s;
-    QString scanName = u"English(US)"_s;
+    LanguageChoice scan{u"en-US"_s, u"English(US)"_s};
     const auto storedScan = SharedPreUtils::getScanLanguage();
     if (!storedScan)
         co_return;
     if (!storedScan->isEmpty()) {
         // A record that cannot be read leaves the default: the rest of the screen still works.
-        if (const auto choice = languageChoice(*storedScan))
-            std::tie(scanId, scanName) = *choice;
+        if (const auto choice = LanguageChoice::fromJson(*storedScan))
+            scan = *choice;
         else
             LoggerUtils::d(u"init scan language failed: "_s + *storedScan);
     }
-    LoggerUtils::d(u"init scan language: "_s + scanName + u", "_s + scanId);
+    LoggerUtils::d(u"init scan language: "_s + scan.name + u", "_s + scan.id);
     // Shown at once: the voice list below can take seconds, and a language the user picks
     // meanwhile must not be replaced by the stored one when it arrives.
-    scanLangId = scanId;
-    scanLangName = scanName;
-    build();
+    setScanLanguage(scan);
 
-    QString synthesisId = u"en-US"_s;
-    QString synthesisName = u"English(US)"_s;
+    LanguageChoice synthesis{u"en-US"_s, u"English(US)"_s};
     QList<platform::TtsVoice> voices;
     if (const auto engine = ServiceRegistry::instance().get<platform::TextToSpeech>())
         voices = co_await engine->voices();
@@ -289,43 +278,35 @@ QCoro::Task<> HomePage::_initLanguage()
         co_return;
     LoggerUtils::d(u"get support synthesis languages: "_s + voicesText(voices));
     if (voices.isEmpty()) {
-        synthesisName = u"N/A"_s;
+        synthesis.name = u"N/A"_s;
     } else {
         std::stable_sort(voices.begin(), voices.end(),
                          [](const auto &a, const auto &b) { return a.locale < b.locale; });
         const auto storedSynthesis = SharedPreUtils::getSynthesisLanguage();
         if (storedSynthesis && !storedSynthesis->isEmpty()) {
-            if (const auto choice = languageChoice(*storedSynthesis))
-                std::tie(synthesisId, synthesisName) = *choice;
+            if (const auto choice = LanguageChoice::fromJson(*storedSynthesis))
+                synthesis = *choice;
         }
         const bool supported = std::any_of(voices.begin(), voices.end(),
-                                           [&](const auto &voice) { return voice.locale == synthesisId; });
+                                           [&](const auto &voice) { return voice.locale == synthesis.id; });
         if (!supported) {
-            LoggerUtils::d(u"synthesis language is not support:"_s + synthesisId);
-            synthesisId = voices.first().locale;
-            const QString voiceName = QString(voices.first().name).remove(u" Desktop"_s);
+            LoggerUtils::d(u"synthesis language is not support:"_s + synthesis.id);
+            synthesis.id = voices.first().locale;
+            const QString voiceName = cleanVoiceName(voices.first().name);
             for (const QJsonValue &entry : UIUtils::getConfigLanguages().value_or(QJsonArray())) {
-                const QJsonObject language = entry.toObject();
-                if (language.value(u"langId"_s).toString() == synthesisId) {
-                    synthesisName = language.value(u"subname_en"_s).toString() + u' ' + voiceName;
-                    SharedPreUtils::setSynthesisLanguage(QString::fromUtf8(
-                        QJsonDocument(QJsonObject{{u"langId"_s, synthesisId}, {u"langName"_s, synthesisName}})
-                            .toJson(QJsonDocument::Compact)));
+                const LanguageChoice language = LanguageChoice::fromListEntry(entry.toObject(), u"subname_en"_s);
+                if (language.id == synthesis.id) {
+                    synthesis.name = language.name + u' ' + voiceName;
+                    SharedPreUtils::setSynthesisLanguage(synthesis.toJson());
                     break;
                 }
             }
-            LoggerUtils::d(u"synthesis language get default support:"_s + synthesisId + u", "_s + synthesisName);
+            LoggerUtils::d(u"synthesis language get default support:"_s + synthesis.id + u", "_s + synthesis.name);
         }
     }
-    LoggerUtils::d(u"init synthesis language: "_s + synthesisId + u", "_s + synthesisName);
+    LoggerUtils::d(u"init synthesis language: "_s + synthesis.id + u", "_s + synthesis.name);
 
-    m_speech->synthesisLangId = synthesisId;
-    m_speech->synthesisLangName = synthesisName;
-    m_speech->voices = voices;
-    if (m_speech->engine())
-        m_speech->engine()->setLanguage(synthesisId);
-    m_speech->_setTTSVoice();
-    build();
+    m_speech->setVoices(std::move(voices), synthesis); // the screen rebuilds on its changed()
 }
 
 void HomePage::changeEvent(QEvent *event)
@@ -345,13 +326,19 @@ void HomePage::retranslate()
     buildConnectionRow();
 }
 
+void HomePage::setScanLanguage(const LanguageChoice &language)
+{
+    m_scanLanguage = language;
+    build();
+}
+
 void HomePage::build()
 {
     buildConnectionRow();
-    m_scanName->setText(scanLangName);
-    m_voiceName->setText(m_voiceName->fontMetrics().elidedText(m_speech->synthesisLangName, Qt::ElideRight,
-                                                               m_voiceName->width()));
-    m_voiceName->setToolTip(m_speech->synthesisLangName);
+    m_scanName->setText(m_scanLanguage.name);
+    const QString voiceName = m_speech->synthesisLanguage().name;
+    m_voiceName->setText(m_voiceName->fontMetrics().elidedText(voiceName, Qt::ElideRight, m_voiceName->width()));
+    m_voiceName->setToolTip(voiceName);
     if (m_speech->isSpeaking()) {
         if (m_speaking->state() != QMovie::Running)
             m_speaking->start();
@@ -367,7 +354,7 @@ void HomePage::buildConnectionRow()
     m_connectionText->setText(connected ? S::current().text_connected() : S::current().text_disconnect());
     m_connect->setVisible(!connected);
     if (connected)
-        BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLangId);
+        BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLanguage().id);
 }
 
 void HomePage::buildTextArea()
@@ -375,7 +362,7 @@ void HomePage::buildTextArea()
     const QString text = m_result->text();
     LoggerUtils::d(u"update text:"_s + text + u", "_s + boolText(m_speech->ttsState() == TtsState::stopped) + u", "_s
                    + m_lastText);
-    m_speech->textChanged = m_lastText != text;
+    m_speech->setTextChanged(m_lastText != text);
     m_lastText = text;
 }
 
@@ -393,30 +380,30 @@ void HomePage::_copyContent()
     const QString text = m_result ? m_result->text() : QString();
     LoggerUtils::d(u"Image was tapped!\uFF1A"_s + text);
     if (text.isEmpty()) {
-        UIUtils::showToast(S::current().hint_copy_empty());
+        showToast(S::current().hint_copy_empty());
         return;
     }
     QGuiApplication::clipboard()->setText(text);
-    UIUtils::showToast(S::current().hint_copy_success());
+    showToast(S::current().hint_copy_success());
 }
 
 void HomePage::_clear()
 {
     if (!m_result || m_result->text().isEmpty()) {
-        UIUtils::showToast(S::current().hint_copy_empty());
+        showToast(S::current().hint_copy_empty());
         return;
     }
     const QSignalBlocker userEditsOnly(m_textArea);
     scanned_text::clear(m_result->textModel());
     _handleTextChanged(QString());
     buildTextArea();
-    UIUtils::showToast(S::current().hint_clear_success());
+    showToast(S::current().hint_clear_success());
 }
 
 void HomePage::_connectDevice()
 {
     if (!BLEHelper::INSTANCE.isOpenBLE()) {
-        UIUtils::showToast(S::current().text_ble_turn_off());
+        showToast(S::current().text_ble_turn_off());
         return;
     }
     LoggerUtils::d(u"click connect device"_s);
@@ -434,38 +421,31 @@ QCoro::Task<> HomePage::_openScanLanguagePage()
     if (!navigator)
         co_return;
     QPointer<HomePage> self(this);
-    const QVariantMap choice = (co_await navigator->push(new LandPage(scanLangName, QString()))).toMap();
-    if (!self || choice.isEmpty())
+    const QVariant choice = co_await navigator->push(new LandPage(m_scanLanguage.name, QString()));
+    if (!self || !choice.isValid())
         co_return;
-    scanLangName = choice.value(u"langName"_s).toString();
-    scanLangId = choice.value(u"langId"_s).toString();
-    build();
-    BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLangId);
+    setScanLanguage(choice.value<LanguageChoice>());
+    BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLanguage().id);
 }
 
 QCoro::Task<> HomePage::_openSynthesisLanguagePage()
 {
     if (m_speech->isSpeaking())
         m_speech->_stopAudio();
-    if (m_speech->synthesisLangName == u"N/A"_s) {
+    if (m_speech->synthesisLanguage().name == u"N/A"_s) {
         LoggerUtils::d(u"open synthesis language not support"_s);
         co_return;
     }
-    const QString voices = voicesText(m_speech->voices);
+    const QString voices = voicesText(m_speech->voices());
     LoggerUtils::d(u"open synthesis language: "_s + voices);
     Navigator *navigator = this->navigator();
     if (!navigator)
         co_return;
     QPointer<HomePage> self(this);
-    const QVariantMap choice = (co_await navigator->push(new LandPage(m_speech->synthesisLangName, voices))).toMap();
-    if (!self || choice.isEmpty())
+    const QVariant choice = co_await navigator->push(new LandPage(m_speech->synthesisLanguage().name, voices));
+    if (!self || !choice.isValid())
         co_return;
-    m_speech->synthesisLangName = choice.value(u"langName"_s).toString();
-    m_speech->synthesisLangId = choice.value(u"langId"_s).toString();
-    if (m_speech->engine())
-        m_speech->engine()->setLanguage(m_speech->synthesisLangId);
-    m_speech->_setTTSVoice();
-    build();
+    m_speech->setSynthesisLanguage(choice.value<LanguageChoice>()); // the screen rebuilds on its changed()
 }
 
 void HomePage::_showSliderDialog()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "navigation/page.h"
+#include "state/language_choice.h"
 
 #include <QCoro/QCoroTask>
 
@@ -28,8 +29,8 @@ public:
 
     void initState() override;
 
-    QString scanLangName;
-    QString scanLangId = QStringLiteral("en-US");
+    // The pen's recognition language: shown here, and sent to the pen while it is connected.
+    const LanguageChoice &scanLanguage() const { return m_scanLanguage; }
     SpeechController *speech() const { return m_speech; }
 
     QCoro::Task<> _initLanguage();
@@ -46,6 +47,8 @@ protected:
 
 private:
     void afterFirstFrame();
+    // Stores the scan language and rebuilds the screen.
+    void setScanLanguage(const LanguageChoice &language);
     QCoro::Task<> _checkBluePermission();
     void _reloadImg();
     void build();
@@ -56,6 +59,7 @@ private:
     BLEStateProvider *m_state = nullptr;
     BLEResultProvider *m_result = nullptr;
     SpeechController *m_speech;
+    LanguageChoice m_scanLanguage{QStringLiteral("en-US"), QString()};
     QString m_lastText;
 
     QLabel *m_connectionText;

@@ -11,7 +11,9 @@
 #include "widgets/tap_row.h"
 #include "widgets/title_bar.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
@@ -82,11 +84,11 @@ void LandPage::_loadAsset()
     const QJsonArray entries = UIUtils::getConfigLanguages().value_or(QJsonArray());
     LoggerUtils::d(u"load language:%1, %2"_s.arg(entries.size()).arg(m_voicesJson.size()));
 
-    QList<QJsonObject> rows;
+    QList<LanguageChoice> rows;
     if (!entries.isEmpty()) {
         if (!synthesisMode()) {
             for (const QJsonValue &entry : entries)
-                rows.append(entry.toObject());
+                rows.append(LanguageChoice::fromListEntry(entry.toObject(), key));
         } else {
             QJsonParseError error;
             const QJsonDocument voices = QJsonDocument::fromJson(m_voicesJson.toUtf8(), &error);
@@ -97,35 +99,28 @@ void LandPage::_loadAsset()
             for (const QJsonValue &voiceValue : voices.array()) {
                 const QJsonObject voice = voiceValue.toObject();
                 const QString locale = languageIdOfVoiceLocale(voice.value(u"locale"_s).toString());
-                for (const QJsonValue &entryValue : entries) {
-                    const QJsonObject entry = entryValue.toObject();
-                    const QString langId = entry.value(u"langId"_s).toString();
-                    LoggerUtils::d(u"load langId:"_s + langId + u", "_s + locale);
-                    if (langId != locale)
+                for (const QJsonValue &entry : entries) {
+                    const LanguageChoice language = LanguageChoice::fromListEntry(entry.toObject(), key);
+                    LoggerUtils::d(u"load langId:"_s + language.id + u", "_s + locale);
+                    if (language.id != locale)
                         continue;
-                    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const QJsonObject &row) {
-                        return row.value(u"langId"_s).toString() == langId;
-                    });
+                    const bool listed = std::any_of(rows.begin(), rows.end(),
+                                                    [&](const LanguageChoice &row) { return row.id == language.id; });
                     if (listed)
                         break;
-                    const QString voiceName =
-                        voice.value(u"name"_s).toString().remove(u" Desktop"_s).remove(u"-network"_s);
-                    const QString entryName = entry.value(key).toString();
-                    const QString shown = entryName + u' ' + voiceName;
-                    LoggerUtils::d(u"newName:"_s + shown + u", voice:"_s + voiceName + u", name:"_s + entryName);
-                    rows.append(QJsonObject{{key, shown}, {u"langId"_s, langId}});
+                    const QString voiceName = cleanVoiceName(voice.value(u"name"_s).toString());
+                    const QString shown = language.name + u' ' + voiceName;
+                    LoggerUtils::d(u"newName:"_s + shown + u", voice:"_s + voiceName + u", name:"_s + language.name);
+                    rows.append(LanguageChoice{language.id, shown});
                     break;
                 }
             }
         }
-        std::stable_sort(rows.begin(), rows.end(), [&key](const QJsonObject &a, const QJsonObject &b) {
-            return a.value(key).toString() < b.value(key).toString();
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const LanguageChoice &a, const LanguageChoice &b) { return a.name < b.name; });
     }
     m_uiLocale = uiLocale;
-    m_languages = QJsonArray();
-    for (const QJsonObject &row : std::as_const(rows))
-        m_languages.append(row);
+    m_languages = rows;
     showRows();
     LoggerUtils::d(u"=====load sources:%1"_s.arg(m_languages.size()));
 }
@@ -134,7 +129,7 @@ void LandPage::showRows()
 {
     const QPixmap marker = assetPixmap(u"assets/images/ic_list_Selected20.png"_s, QSize(24, 24));
     for (qsizetype index = 0; index < m_languages.size(); ++index) {
-        const QString name = m_languages.at(index).toObject().value(nameKey()).toString();
+        const QString name = m_languages.at(index).name;
         auto *row = new TapRow;
         row->setObjectName(u"languageRow%1"_s.arg(index));
         row->setFixedHeight(48);
@@ -160,9 +155,8 @@ void LandPage::_clickLanguageItem(int index)
         LoggerUtils::d(u"click language index is illegal:%1, "_s.arg(index) + boolText(synthesisMode()));
         return;
     }
-    const QJsonObject row = m_languages.at(index).toObject();
-    const QJsonObject record{{u"langId"_s, row.value(u"langId"_s)}, {u"langName"_s, row.value(nameKey())}};
-    const QString json = QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    const LanguageChoice &choice = m_languages.at(index);
+    const QString json = choice.toJson();
     if (synthesisMode()) {
         SharedPreUtils::setSynthesisLanguage(json);
         LoggerUtils::d(u"click synthesis language: "_s + json);
@@ -171,7 +165,7 @@ void LandPage::_clickLanguageItem(int index)
         LoggerUtils::d(u"click scan language: "_s + json);
     }
     if (Navigator *navigator = this->navigator())
-        navigator->pop(record.toVariantMap());
+        navigator->pop(QVariant::fromValue(choice));
 }
 
 } // namespace scrivio

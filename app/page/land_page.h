@@ -1,9 +1,9 @@
 #pragma once
 
 #include "navigation/page.h"
+#include "state/language_choice.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QList>
 
 class QVBoxLayout;
 
@@ -13,7 +13,7 @@ class TitleBar;
 
 // The language list: the pen's recognition language (from the language list asset), or,
 // given the engine's voices, the speech language with the voice that speaks it. A choice is
-// stored and returned as the record {"langId", "langName"}; the back arrow returns nothing.
+// stored as its record and returned as a LanguageChoice; the back arrow returns nothing.
 class LandPage : public Page {
     Q_OBJECT
 public:
@@ -22,7 +22,8 @@ public:
     void initState() override;
 
     bool synthesisMode() const { return !m_voicesJson.isEmpty(); }
-    const QJsonArray &languages() const { return m_languages; }
+    // The rows, named in the interface language.
+    const QList<LanguageChoice> &languages() const { return m_languages; }
     QString nameKey() const { return QStringLiteral("subname_") + m_uiLocale; }
 
     void _loadAsset();
@@ -33,7 +34,7 @@ private:
 
     QString m_selectedName;
     QString m_voicesJson;
-    QJsonArray m_languages;
+    QList<LanguageChoice> m_languages;
     QString m_uiLocale;
     TitleBar *m_titleBar;
     QVBoxLayout *m_rows;

@@ -1,6 +1,7 @@
 #include "set_page.h"
 
 #include "about_page.h"
+#include "l10n/interface_languages.h"
 #include "l10n/s.h"
 #include "navigation/navigator.h"
 #include "setland_page.h"
@@ -18,24 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
-
-const QList<InterfaceLanguage> &interfaceLanguages()
-{
-    static const QList<InterfaceLanguage> languages = {
-        {"en", u"English"_s}, {"ja", u"日本语"_s},  {"de", u"Deutsch"_s},
-        {"fr", u"Français"_s}, {"it", u"Italiano"_s}, {"es", u"Español"_s},
-    };
-    return languages;
-}
-
-QString interfaceLanguageName(const QString &code)
-{
-    for (const InterfaceLanguage &language : interfaceLanguages()) {
-        if (code == QLatin1String(language.code))
-            return language.name;
-    }
-    return {};
-}
 
 namespace {
 

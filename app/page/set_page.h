@@ -10,15 +10,6 @@ namespace scrivio {
 
 class TitleBar;
 
-// The names of the six interface languages, each in its own language, in menu order.
-struct InterfaceLanguage {
-    const char *code;
-    QString name;
-};
-const QList<InterfaceLanguage> &interfaceLanguages();
-// The name of an interface language code, or "" for none of the six.
-QString interfaceLanguageName(const QString &code);
-
 // The settings menu: the interface language and the about screen.
 class setPage : public Page {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "setland_page.h"
 
+#include "l10n/interface_languages.h"
 #include "l10n/s.h"
 #include "navigation/navigator.h"
-#include "set_page.h"
 #include "state/language_provider.h"
 #include "utils/shared_pre_utils.h"
 #include "widgets/asset_images.h"
@@ -65,10 +65,9 @@ void setlandPage::initState()
 void setlandPage::choose(int position)
 {
     const InterfaceLanguage &language = interfaceLanguages().at(position);
-    const QString code = QString::fromLatin1(language.code);
     if (auto *notifier = provider<LanguageProvider>())
-        notifier->changeLanguage(code);
-    SharedPreUtils::setAppLanguage(code);
+        notifier->changeLanguage(language.code);
+    SharedPreUtils::setAppLanguage(language.code);
     if (Navigator *navigator = this->navigator())
         navigator->pop(language.name);
 }

@@ -36,6 +36,11 @@ QString languageIdOfVoiceLocale(const QString &locale)
     return locale;
 }
 
+QString cleanVoiceName(const QString &name)
+{
+    return QString(name).remove(u" Desktop"_s).remove(u"-network"_s);
+}
+
 SpeechController::SpeechController(std::function<QString()> text, QObject *parent)
     : QObject(parent)
     , m_text(std::move(text))
@@ -107,9 +112,9 @@ void SpeechController::_clickPlayAudio()
     LoggerUtils::d(u"=======click play tts:"_s + boolText(m_ttsState == TtsState::playing) + u", isPaused:"_s
                    + boolText(m_ttsState == TtsState::paused) + u", isContinued:"_s
                    + boolText(m_ttsState == TtsState::continued) + u", isStopped:"_s
-                   + boolText(m_ttsState == TtsState::stopped) + u", "_s + synthesisLangName + u", "_s
-                   + boolText(textChanged));
-    if (synthesisLangName == u"N/A"_s)
+                   + boolText(m_ttsState == TtsState::stopped) + u", "_s + m_synthesisLanguage.name + u", "_s
+                   + boolText(m_textChanged));
+    if (m_synthesisLanguage.name == u"N/A"_s)
         return;
     if (isSpeaking())
         _pauseAudio();
@@ -158,13 +163,28 @@ QCoro::Task<> SpeechController::_stopAudio()
         self->setState(TtsState::stopped);
 }
 
+void SpeechController::setVoices(QList<platform::TtsVoice> voices, const LanguageChoice &language)
+{
+    m_voices = std::move(voices);
+    setSynthesisLanguage(language);
+}
+
+void SpeechController::setSynthesisLanguage(const LanguageChoice &language)
+{
+    m_synthesisLanguage = language;
+    if (m_ttsEngine)
+        m_ttsEngine->setLanguage(language.id);
+    _setTTSVoice();
+    emit changed();
+}
+
 void SpeechController::_setTTSVoice()
 {
     if (!m_ttsEngine)
         return;
-    for (const platform::TtsVoice &voice : std::as_const(voices)) {
-        const QString cleanedName = QString(voice.name).remove(u" Desktop"_s).remove(u"-network"_s);
-        if (synthesisLangName.contains(cleanedName) && synthesisLangId == languageIdOfVoiceLocale(voice.locale)) {
+    for (const platform::TtsVoice &voice : std::as_const(m_voices)) {
+        if (m_synthesisLanguage.name.contains(cleanVoiceName(voice.name))
+            && m_synthesisLanguage.id == languageIdOfVoiceLocale(voice.locale)) {
             LoggerUtils::d(u"tts set voice:{locale: "_s + voice.locale + u", name: "_s + voice.name + u"}"_s);
             m_ttsEngine->setVoice(voice);
             return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scrivio/platform/text_to_speech.h"
+#include "state/language_choice.h"
 
 #include <QObject>
 #include <QString>
@@ -29,11 +30,19 @@ public:
     double playSpeed() const { return m_playSpeed; }
     platform::TextToSpeech *engine() const { return m_ttsEngine.get(); }
 
-    // The speech language; synthesisLangName is "N/A" when the engine has no voice.
-    QString synthesisLangId = QStringLiteral("en-US");
-    QString synthesisLangName;
-    QList<platform::TtsVoice> voices; // sorted by locale
-    bool textChanged = false;         // only logged
+    // The speech language; its name is "N/A" when the engine has no voice.
+    const LanguageChoice &synthesisLanguage() const { return m_synthesisLanguage; }
+    // The engine's voices, sorted by locale.
+    const QList<platform::TtsVoice> &voices() const { return m_voices; }
+
+    // The engine's voices and the speech language among them: the engine takes the language
+    // and the voice that speaks it, then changed() is emitted once.
+    void setVoices(QList<platform::TtsVoice> voices, const LanguageChoice &language);
+    // Another speech language, spoken by one of the same voices; as setVoices.
+    void setSynthesisLanguage(const LanguageChoice &language);
+    // Whether the last update changed the scanned text. Only logged, so it notifies nobody:
+    // a rebuild of the home screen would send the scan language to the pen once more.
+    void setTextChanged(bool changed) { m_textChanged = changed; }
 
     void _initTTS();
     void _clickPlayAudio();
@@ -54,10 +63,17 @@ private:
     std::shared_ptr<platform::TextToSpeech> m_ttsEngine;
     TtsState m_ttsState = TtsState::stopped;
     double m_playSpeed = 0.5;
+    LanguageChoice m_synthesisLanguage{QStringLiteral("en-US"), QString()};
+    QList<platform::TtsVoice> m_voices;
+    bool m_textChanged = false;
 };
 
 // The language id a voice's locale stands for: "zh" and "zh-Hans..." are "zh-CN",
 // "zh-Hant..." "zh-HK", "en" "en-US"; others stay as they are.
 QString languageIdOfVoiceLocale(const QString &locale);
+
+// A voice's name as the language choices show it: without the engines' " Desktop" and
+// "-network" marks.
+QString cleanVoiceName(const QString &name);
 
 } // namespace scrivio

@@ -1,5 +1,6 @@
 #include "ui_utils.h"
 
+#include "l10n/interface_languages.h"
 #include "logger_utils.h"
 #include "shared_pre_utils.h"
 #include "scrivio/platform/app_info.h"
@@ -43,11 +44,8 @@ std::optional<QJsonArray> UIUtils::getConfigLanguages()
 
 QString UIUtils::defaultLanguageId(const QString &interfaceCode)
 {
-    static const QHash<QString, QString> defaults = {
-        {u"en"_s, u"en-US"_s}, {u"ja"_s, u"ja-JP"_s}, {u"de"_s, u"de-DE"_s},
-        {u"fr"_s, u"fr-FR"_s}, {u"it"_s, u"it-IT"_s}, {u"es"_s, u"es-ES"_s},
-    };
-    return defaults.value(interfaceCode);
+    const InterfaceLanguage *language = findInterfaceLanguage(interfaceCode);
+    return language ? language->defaultLanguageId : QString();
 }
 
 std::optional<QString> UIUtils::getDefaultConfigLanguage()
@@ -79,8 +77,8 @@ std::optional<QString> UIUtils::getDefaultConfigLanguage()
 
 QString UIUtils::getLocaleLanguage(const QString &code)
 {
-    static const QStringList ownLocales = {u"ja"_s, u"de"_s, u"fr"_s, u"it"_s, u"es"_s};
-    return ownLocales.contains(code) ? code : u"en"_s;
+    // The first interface language, English, stands in for any other code.
+    return findInterfaceLanguage(code) ? code : interfaceLanguages().constFirst().code;
 }
 
 std::optional<QString> UIUtils::getVersionName()
@@ -99,9 +97,7 @@ std::optional<QString> UIUtils::getVersionName()
 
 void UIUtils::showToast(const QString &text)
 {
-    LoggerUtils::d(u"show toast:"_s + text);
-    if (ToastOverlay *overlay = ToastOverlay::current())
-        overlay->showToast(text);
+    scrivio::showToast(text);
 }
 
 } // namespace scrivio

@@ -24,14 +24,15 @@ public:
     // any other code.
     static QString defaultLanguageId(const QString &interfaceCode);
 
-    // The interface locale for a stored interface language code; "en" for anything but
-    // "ja", "de", "fr", "it" and "es".
+    // The interface locale for a stored interface language code: the code itself when it is
+    // one of the six interface languages, "en" for anything else.
     static QString getLocaleLanguage(const QString &code);
 
     // The program's version without its build number ("1.2.3" of "1.2.3+123"), read once.
     static std::optional<QString> getVersionName();
 
-    // Shows a short message above every screen; the caller does not wait for it.
+    // Kept for code not yet moved to showToast of widgets/toast_overlay.h, which it calls:
+    // utils should not reach into widgets.
     static void showToast(const QString &text);
 };
 

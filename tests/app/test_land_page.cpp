@@ -9,7 +9,6 @@
 #include "state/language_provider.h"
 #include "utils/shared_pre_utils.h"
 
-#include <QJsonObject>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,8 +40,8 @@ private slots:
     {
         LandPage *page = open(u"German"_s, QString());
         QStringList names;
-        for (const QJsonValue &row : page->languages())
-            names.append(row.toObject().value(u"subname_en"_s).toString());
+        for (const LanguageChoice &row : page->languages())
+            names.append(row.name);
         QVERIFY(names.size() >= 10);
         QStringList sorted = names;
         std::sort(sorted.begin(), sorted.end());
@@ -51,8 +50,7 @@ private slots:
 
         page->_clickLanguageItem(int(names.indexOf(u"Japanese"_s)));
         QCOMPARE(SharedPreUtils::getScanLanguage(), u"{\"langId\":\"ja-JP\",\"langName\":\"Japanese\"}"_s);
-        QCOMPARE(QCoro::waitFor(*m_pending).toMap(),
-                 (QVariantMap{{u"langId"_s, u"ja-JP"_s}, {u"langName"_s, u"Japanese"_s}}));
+        QCOMPARE(QCoro::waitFor(*m_pending).value<LanguageChoice>(), (LanguageChoice{u"ja-JP"_s, u"Japanese"_s}));
     }
 
     void namesFollowTheInterfaceLanguage()
@@ -61,8 +59,9 @@ private slots:
         LandPage *page = open(u"German"_s, QString()); // stored in English before the change
         QVERIFY(page->findChildren<QLabel *>(u"selectedMarker"_s).isEmpty());
         QCOMPARE(page->nameKey(), u"subname_de"_s);
+        QVERIFY(page->languages().contains(LanguageChoice{u"ja-JP"_s, u"Japanisch"_s}));
         // The screen is gone once it has returned: take the name before.
-        const QString germanName = page->languages().at(0).toObject().value(u"subname_de"_s).toString();
+        const QString germanName = page->languages().at(0).name;
         page->_clickLanguageItem(0);
         QVERIFY(QCoro::waitFor(*m_pending).isValid());
         const QString stored = *SharedPreUtils::getScanLanguage();
@@ -77,8 +76,8 @@ private slots:
             {"name":"Nobody","locale":"xx-XX"}])"_s;
         LandPage *page = open(u"English Zira"_s, voices);
         QStringList rows;
-        for (const QJsonValue &row : page->languages())
-            rows.append(row.toObject().value(u"langId"_s).toString() + u'=' + row.toObject().value(u"subname_en"_s).toString());
+        for (const LanguageChoice &row : page->languages())
+            rows.append(row.id + u'=' + row.name);
         QCOMPARE(rows, (QStringList{u"zh-CN=Chinese (Simplified) Huihui"_s,
                                    u"zh-HK=Chinese (Traditional, Hong Kong) Tracy"_s, u"en-US=English Zira"_s}));
         QCOMPARE(page->findChildren<QLabel *>(u"selectedMarker"_s).size(), 1);

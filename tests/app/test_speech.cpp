@@ -29,7 +29,8 @@ private slots:
         m_text = u"Hello. World."_s;
         m_speech.emplace([this] { return m_text; });
         m_speech->_initTTS();
-        m_speech->synthesisLangName = u"English Desktop"_s;
+        m_speech->setSynthesisLanguage({u"en-US"_s, u"English Desktop"_s});
+        m_engine->requests.clear();
     }
     void cleanup() { m_speech.reset(); }
 
@@ -102,7 +103,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, voiceName);
         m_text = text;
-        m_speech->synthesisLangName = voiceName;
+        m_speech->setSynthesisLanguage({u"en-US"_s, voiceName});
+        m_engine->requests.clear();
         m_speech->_clickPlayAudio();
         QVERIFY(m_engine->requests.isEmpty());
         QVERIFY(logText().contains(u"=======click play tts:"_s));
@@ -148,6 +150,25 @@ private slots:
         QCOMPARE(m_speech->playSpeed(), 0.8);
     }
 
+    // The home screen's default voice and the language list name a voice alike.
+    void voiceNamesLoseTheEngineMarks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cleaned");
+        QTest::newRow("Desktop") << u"Microsoft Zira Desktop"_s << u"Microsoft Zira"_s;
+        QTest::newRow("network") << u"Aria-network"_s << u"Aria"_s;
+        QTest::newRow("both") << u"Aria Desktop-network"_s << u"Aria"_s;
+        QTest::newRow("every occurrence") << u"A Desktop B Desktop"_s << u"A B"_s;
+        QTest::newRow("the mark only with its space or hyphen") << u"Desktop network"_s << u"Desktop network"_s;
+        QTest::newRow("plain") << u"Anna"_s << u"Anna"_s;
+    }
+    void voiceNamesLoseTheEngineMarks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cleaned);
+        QCOMPARE(cleanVoiceName(name), cleaned);
+    }
+
     void theVoiceOfTheSpeechLanguageIsChosen_data()
     {
         QTest::addColumn<QString>("languageId");
@@ -178,11 +199,12 @@ private slots:
         QFETCH(QString, languageName);
         QFETCH(QList<platform::TtsVoice>, voices);
         QFETCH(QString, chosen);
-        m_speech->synthesisLangId = languageId;
-        m_speech->synthesisLangName = languageName;
-        m_speech->voices = voices;
-        m_speech->_setTTSVoice();
+        QSignalSpy changed(&*m_speech, &SpeechController::changed);
+        m_speech->setVoices(voices, {languageId, languageName});
+        QCOMPARE(m_engine->requests, QStringList{u"language "_s + languageId});
         QCOMPARE(m_engine->voicesSet.isEmpty() ? QString() : m_engine->voicesSet.first().name, chosen);
+        QCOMPARE(m_speech->synthesisLanguage(), (LanguageChoice{languageId, languageName}));
+        QCOMPARE(changed.count(), 1); // one rebuild of the home screen
     }
 
 private:

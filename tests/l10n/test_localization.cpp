@@ -1,7 +1,10 @@
 #include "l10n/app_localization_delegate.h"
 #include "l10n/catalogs.h"
+#include "l10n/interface_languages.h"
 #include "l10n/qt_translations.h"
 #include "l10n/s.h"
+#include "my_app.h"
+#include "utils/ui_utils.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -133,6 +136,29 @@ private slots:
         QFETCH(bool, supported);
         QCOMPARE(AppLocalizationDelegate::isSupported(locale), supported);
         QVERIFY(!AppLocalizationDelegate::shouldReload());
+    }
+
+    // The catalogs, the settings list, the locale rules and the recognition language offered
+    // first all know the same six interface languages.
+    void everyConsumerKnowsTheSixInterfaceLanguages()
+    {
+        QStringList listed;
+        for (const InterfaceLanguage &language : interfaceLanguages()) {
+            listed.append(language.code);
+            QVERIFY(AppLocalizationDelegate::isSupported(language.code));
+            QCOMPARE(UIUtils::getLocaleLanguage(language.code), language.code);
+            QCOMPARE(UIUtils::defaultLanguageId(language.code), language.defaultLanguageId);
+            QVERIFY(language.defaultLanguageId.startsWith(language.code + u'-'));
+            QCOMPARE(interfaceLanguageName(language.code), language.name);
+        }
+        QCOMPARE(listed, (QStringList{u"en"_s, u"ja"_s, u"de"_s, u"fr"_s, u"it"_s, u"es"_s})); // the settings order
+        QCOMPARE(MyApp::kSupportedLocales, kLocales); // English first, then alphabetical
+        QStringList catalogs;
+        for (const l10n::Catalog &catalog : l10n::builtInCatalogs())
+            catalogs.append(catalog.locale);
+        catalogs.sort();
+        listed.sort();
+        QCOMPARE(catalogs, listed);
     }
 
     void standardControlsSpeakTheInterfaceLanguage()
