@@ -6,7 +6,7 @@
 #include "state/ble_state_provider.h"
 #include "utils/ble/permission_check.h"
 #include "utils/logger_utils.h"
-#include "widgets/toast_overlay.h"
+#include "utils/ui_utils.h"
 #include "widgets/title_bar.h"
 
 #include <QEvent>
@@ -66,7 +66,7 @@ void BleScanPage::build()
         LoggerUtils::d(u"蓝牙已连接"_s);
         close();
     } else if (state == BLEStateProvider::NotConnected) {
-        showToast(S::current().text_ble_connect_failed());
+        UIUtils::showToast(S::current().text_ble_connect_failed());
         close();
     }
 }

@@ -6,8 +6,8 @@
 #include "utils/file_utils.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
+#include "utils/ui_utils.h"
 #include "widgets/asset_images.h"
-#include "widgets/toast_overlay.h"
 
 #include <QDir>
 #include <QEvent>
@@ -95,7 +95,7 @@ QCoro::Task<> HomeBottomNavWidget::_onTabTapped(int index)
 {
     const QString content = m_text->text();
     if (content.isEmpty()) {
-        showToast(S::current().hint_copy_empty());
+        UIUtils::showToast(S::current().hint_copy_empty());
         co_return;
     }
     m_selectedIndex = index;
@@ -110,13 +110,13 @@ QCoro::Task<> HomeBottomNavWidget::_onTabTapped(int index)
         path = FileUtils::textToPDF(*languageId, content);
     }
     if (path.isEmpty()) {
-        showToast(S::current().hint_write_failed());
+        UIUtils::showToast(S::current().hint_write_failed());
         co_return;
     }
     LoggerUtils::d(u"isAndroid:false, isIOS:false, isMacOS:false, isWindows:true"_s);
     const bool opened = co_await FileUtils::openFile(path);
     if (!opened)
-        showToast(S::current().hint_write_success(QDir::toNativeSeparators(path)));
+        UIUtils::showToast(S::current().hint_write_success(QDir::toNativeSeparators(path)));
 }
 
 } // namespace scrivio

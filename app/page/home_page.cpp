@@ -21,7 +21,6 @@
 #include "widgets/asset_images.h"
 #include "widgets/scanned_text_area.h"
 #include "widgets/tap_row.h"
-#include "widgets/toast_overlay.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -380,30 +379,30 @@ void HomePage::_copyContent()
     const QString text = m_result ? m_result->text() : QString();
     LoggerUtils::d(u"Image was tapped!\uFF1A"_s + text);
     if (text.isEmpty()) {
-        showToast(S::current().hint_copy_empty());
+        UIUtils::showToast(S::current().hint_copy_empty());
         return;
     }
     QGuiApplication::clipboard()->setText(text);
-    showToast(S::current().hint_copy_success());
+    UIUtils::showToast(S::current().hint_copy_success());
 }
 
 void HomePage::_clear()
 {
     if (!m_result || m_result->text().isEmpty()) {
-        showToast(S::current().hint_copy_empty());
+        UIUtils::showToast(S::current().hint_copy_empty());
         return;
     }
     const QSignalBlocker userEditsOnly(m_textArea);
     scanned_text::clear(m_result->textModel());
     _handleTextChanged(QString());
     buildTextArea();
-    showToast(S::current().hint_clear_success());
+    UIUtils::showToast(S::current().hint_clear_success());
 }
 
 void HomePage::_connectDevice()
 {
     if (!BLEHelper::INSTANCE.isOpenBLE()) {
-        showToast(S::current().text_ble_turn_off());
+        UIUtils::showToast(S::current().text_ble_turn_off());
         return;
     }
     LoggerUtils::d(u"click connect device"_s);

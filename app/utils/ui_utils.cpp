@@ -97,7 +97,9 @@ std::optional<QString> UIUtils::getVersionName()
 
 void UIUtils::showToast(const QString &text)
 {
-    scrivio::showToast(text);
+    LoggerUtils::d(u"show toast:"_s + text);
+    if (ToastOverlay *overlay = ToastOverlay::current())
+        overlay->showToast(text);
 }
 
 } // namespace scrivio

@@ -31,8 +31,7 @@ public:
     // The program's version without its build number ("1.2.3" of "1.2.3+123"), read once.
     static std::optional<QString> getVersionName();
 
-    // Kept for code not yet moved to showToast of widgets/toast_overlay.h, which it calls:
-    // utils should not reach into widgets.
+    // Shows a short message above every screen; the caller does not wait for it.
     static void showToast(const QString &text);
 };
 

@@ -1,7 +1,5 @@
 #include "toast_overlay.h"
 
-#include "utils/logger_utils.h"
-
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -27,13 +25,6 @@ ToastOverlay::ToastOverlay(QWidget *parent, ToastTiming timing)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     s_current = this;
-}
-
-void showToast(const QString &text)
-{
-    LoggerUtils::d(u"show toast:"_s + text);
-    if (ToastOverlay *overlay = ToastOverlay::current())
-        overlay->showToast(text);
 }
 
 ToastOverlay *ToastOverlay::current()

@@ -40,8 +40,4 @@ private:
     QPointer<QLabel> m_toast;
 };
 
-// Logs the message and shows it on the running app's overlay, if any; the caller does not
-// wait for it.
-void showToast(const QString &text);
-
 } // namespace scrivio
