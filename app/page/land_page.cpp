@@ -78,8 +78,8 @@ void LandPage::_loadAsset()
         LoggerUtils::d(u"=====load sources:%1"_s.arg(m_languages.size()));
         return;
     }
-    const auto *language = provider<LanguageProvider>();
-    const QString uiLocale = language ? language->locale() : u"en"_s;
+    const auto *interfaceLanguage = provider<LanguageProvider>();
+    const QString uiLocale = interfaceLanguage ? interfaceLanguage->locale() : u"en"_s;
     const QString key = u"subname_"_s + uiLocale;
     const QJsonArray entries = UIUtils::getConfigLanguages().value_or(QJsonArray());
     LoggerUtils::d(u"load language:%1, %2"_s.arg(entries.size()).arg(m_voicesJson.size()));

@@ -6,7 +6,6 @@
 #include "scrivio/platform/app_info.h"
 #include "scrivio/platform/asset_bundle.h"
 #include "scrivio/service_registry.h"
-#include "widgets/toast_overlay.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -95,11 +94,26 @@ std::optional<QString> UIUtils::getVersionName()
     return versionName;
 }
 
+namespace {
+
+std::function<void(const QString &)> &toastReceiver()
+{
+    static std::function<void(const QString &)> receiver;
+    return receiver;
+}
+
+} // namespace
+
 void UIUtils::showToast(const QString &text)
 {
     LoggerUtils::d(u"show toast:"_s + text);
-    if (ToastOverlay *overlay = ToastOverlay::current())
-        overlay->showToast(text);
+    if (const auto &receiver = toastReceiver())
+        receiver(text);
+}
+
+void UIUtils::setToastReceiver(std::function<void(const QString &)> receiver)
+{
+    toastReceiver() = std::move(receiver);
 }
 
 } // namespace scrivio

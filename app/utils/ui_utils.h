@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace scrivio {
@@ -31,8 +32,12 @@ public:
     // The program's version without its build number ("1.2.3" of "1.2.3+123"), read once.
     static std::optional<QString> getVersionName();
 
-    // Shows a short message above every screen; the caller does not wait for it.
+    // Logs a short message for the user and hands it to the toast receiver, if any, which
+    // shows it above every screen; the caller does not wait for it.
     static void showToast(const QString &text);
+    // Who shows the messages: the app's toast overlay registers itself here, so that code
+    // below the screens can speak to the user without knowing any widget.
+    static void setToastReceiver(std::function<void(const QString &)> receiver);
 };
 
 } // namespace scrivio

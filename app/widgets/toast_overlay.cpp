@@ -1,5 +1,7 @@
 #include "toast_overlay.h"
 
+#include "utils/ui_utils.h"
+
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -10,8 +12,6 @@ using namespace Qt::StringLiterals;
 namespace scrivio {
 
 namespace {
-
-QPointer<ToastOverlay> s_current;
 
 constexpr int kWindowMargin = 24;
 
@@ -24,12 +24,11 @@ ToastOverlay::ToastOverlay(QWidget *parent, ToastTiming timing)
     setObjectName(u"toastOverlay"_s);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    s_current = this;
-}
-
-ToastOverlay *ToastOverlay::current()
-{
-    return s_current;
+    // The newest overlay shows the app's messages while it exists.
+    UIUtils::setToastReceiver([overlay = QPointer(this)](const QString &text) {
+        if (overlay)
+            overlay->showToast(text);
+    });
 }
 
 void ToastOverlay::showToast(const QString &text)

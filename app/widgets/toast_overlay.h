@@ -22,9 +22,6 @@ class ToastOverlay : public QWidget {
 public:
     explicit ToastOverlay(QWidget *parent = nullptr, ToastTiming timing = {});
 
-    // The overlay of the running app, if any.
-    static ToastOverlay *current();
-
     // Replaces the toast on show, if any, at once.
     void showToast(const QString &text);
     // The toast on show, or null.

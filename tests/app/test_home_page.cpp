@@ -109,21 +109,31 @@ private slots:
     void languagesOnAFirstStart()
     {
         openHome();
-        QCOMPARE(home()->scanLangName, u"English(US)"_s);
-        QCOMPARE(home()->speech()->synthesisLangId, u"en-US"_s);
+        QCOMPARE(home()->scanLanguage().name, u"English(US)"_s);
+        QCOMPARE(home()->speech()->synthesisLanguage().id, u"en-US"_s);
         // The stored (default) name stays: the voices offer en-US.
-        QCOMPARE(home()->speech()->synthesisLangName, u"English(US)"_s);
-        QCOMPARE(home()->speech()->voices.first().locale, u"de-DE"_s); // sorted by locale
+        QCOMPARE(home()->speech()->synthesisLanguage().name, u"English(US)"_s);
+        QCOMPARE(home()->speech()->voices().first().locale, u"de-DE"_s); // sorted by locale
     }
 
+    // The first voice is named as the language list names it.
+    void aSpeechLanguageWithoutVoiceFallsBackToTheFirstVoice_data()
+    {
+        QTest::addColumn<QString>("voiceName");
+        QTest::newRow("plain") << u"Anna"_s;
+        QTest::newRow("Desktop") << u"Anna Desktop"_s;
+        QTest::newRow("network") << u"Anna-network"_s;
+    }
     void aSpeechLanguageWithoutVoiceFallsBackToTheFirstVoice()
     {
+        QFETCH(QString, voiceName);
+        m_tts->voiceList.first().name = voiceName;
         SharedPreUtils::setSynthesisLanguage(u"{\"langId\":\"ja-JP\",\"langName\":\"Japanese Haruka\"}"_s);
         SharedPreUtils::setScanLanguage(u"{\"langId\":\"ko-KR\",\"langName\":\"Korean\"}"_s);
         openHome();
-        QCOMPARE(home()->scanLangId, u"ko-KR"_s);
-        QCOMPARE(home()->speech()->synthesisLangId, u"de-DE"_s);
-        QCOMPARE(home()->speech()->synthesisLangName, u"German Anna"_s);
+        QCOMPARE(home()->scanLanguage().id, u"ko-KR"_s);
+        QCOMPARE(home()->speech()->synthesisLanguage().id, u"de-DE"_s);
+        QCOMPARE(home()->speech()->synthesisLanguage().name, u"German Anna"_s);
         QCOMPARE(SharedPreUtils::getSynthesisLanguage(), u"{\"langId\":\"de-DE\",\"langName\":\"German Anna\"}"_s);
     }
 
@@ -135,7 +145,7 @@ private slots:
         m_app->show();
         QTRY_VERIFY(home());
         QTRY_COMPARE(m_tts->voicesGate.waiting(), 1);
-        QCOMPARE(home()->scanLangId, u"ko-KR"_s);
+        QCOMPARE(home()->scanLanguage().id, u"ko-KR"_s);
         // The adapter's first report (0 published) comes before the pen, or it would reset it.
         QTRY_COMPARE(m_app->bleStateProvider()->state(), 0);
         m_central->advertise(u"pen"_s, u"Scrivio"_s);
@@ -147,12 +157,12 @@ private slots:
         QVERIFY(list);
         QTRY_VERIFY(!list->findChildren<TapRow *>().isEmpty()); // the rows load after the first frame
         list->_clickLanguageItem(0);
-        QTRY_VERIFY(home() && home()->scanLangId != u"ko-KR"_s);
-        const QString chosen = home()->scanLangId;
+        QTRY_VERIFY(home() && home()->scanLanguage().id != u"ko-KR"_s);
+        const QString chosen = home()->scanLanguage().id;
 
         m_tts->voicesGate.open();
-        QTRY_VERIFY(!home()->speech()->synthesisLangName.isEmpty());
-        QCOMPARE(home()->scanLangId, chosen);
+        QTRY_VERIFY(!home()->speech()->synthesisLanguage().name.isEmpty());
+        QCOMPARE(home()->scanLanguage().id, chosen);
         QCOMPARE(m_central->writes.last().value, (u"langId:"_s + chosen).toUtf8());
     }
 
@@ -160,7 +170,7 @@ private slots:
     {
         m_tts->voiceList.clear();
         openHome();
-        QCOMPARE(home()->speech()->synthesisLangName, u"N/A"_s);
+        QCOMPARE(home()->speech()->synthesisLanguage().name, u"N/A"_s);
         m_app->bleResultProvider()->updateState(u"Text"_s);
         findChild<QToolButton>(u"readAloudButton"_s)->click();
         QVERIFY(!m_tts->requests.contains(u"speak Text"_s));
@@ -345,7 +355,7 @@ private:
         m_app->show();
         QTRY_VERIFY(qobject_cast<HomePage *>(m_app->navigator()->top()));
         QTRY_VERIFY(BLEHelper::INSTANCE.isOpenBLE());
-        QTRY_VERIFY(!home()->speech()->synthesisLangName.isEmpty());
+        QTRY_VERIFY(!home()->speech()->synthesisLanguage().name.isEmpty());
     }
     HomePage *home() const { return qobject_cast<HomePage *>(m_app->navigator()->top()); }
     template<class T>

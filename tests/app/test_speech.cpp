@@ -37,7 +37,7 @@ private slots:
     void engineEventsDriveTheState_data()
     {
         QTest::addColumn<TtsState>("from");
-        QTest::addColumn<Event>("event");
+        QTest::addColumn<Event>("engineEvent");
         QTest::addColumn<TtsState>("to");
         QTest::addColumn<QString>("logged");
         const Event start = [](test::FakeTextToSpeech &e) { e.onStart(); };
@@ -60,12 +60,12 @@ private slots:
     void engineEventsDriveTheState()
     {
         QFETCH(TtsState, from);
-        QFETCH(Event, event);
+        QFETCH(Event, engineEvent);
         QFETCH(TtsState, to);
         QFETCH(QString, logged);
         reach(from);
         m_engine->requests.clear();
-        event(*m_engine);
+        engineEvent(*m_engine);
         QCOMPARE(m_speech->ttsState(), to);
         QCOMPARE(m_engine->requests.contains(u"stop"_s), from == TtsState::paused && logged.contains(u"complete"_s));
         QVERIFY(logText().contains(u"  "_s + logged));

@@ -109,12 +109,12 @@ private slots:
         const QString lines = u"first line\nsecond line\n\nafter an empty line"_s;
         const QString french = u"« Bonjour\u00a0! » 1\u00a0000\u00a0€"_s;
         for (const int before : {0, 200}) {
-            const QByteArray session = before ? "after a soft join: " : "at the start: ";
-            QTest::newRow(session + "line breaks") << before << lines << lines;
-            QTest::newRow(session + "CRLF and CR") << before << u"one\r\ntwo\rthree"_s << u"one\ntwo\nthree"_s;
-            QTest::newRow(session + "paragraph separator") << before << u"one\u2029two"_s << u"one\ntwo"_s;
-            QTest::newRow(session + "no-break spaces") << before << french << french;
-            QTest::newRow(session + "ends with a line break") << before << u"end\n"_s << u"end\n"_s;
+            const char *session = before ? "after a soft join: " : "at the start: ";
+            QTest::addRow("%sline breaks", session) << before << lines << lines;
+            QTest::addRow("%sCRLF and CR", session) << before << u"one\r\ntwo\rthree"_s << u"one\ntwo\nthree"_s;
+            QTest::addRow("%sparagraph separator", session) << before << u"one\u2029two"_s << u"one\ntwo"_s;
+            QTest::addRow("%sno-break spaces", session) << before << french << french;
+            QTest::addRow("%sends with a line break", session) << before << u"end\n"_s << u"end\n"_s;
         }
     }
     void scansKeepTheirLineBreaksAndSpaces()
