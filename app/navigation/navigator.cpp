@@ -29,12 +29,15 @@ private:
 
 Navigator::~Navigator()
 {
-    // Top screen first, as the back arrow would go. Each awaiting push resumes from the event
-    // loop once this navigator and its screens are gone, so the code after its co_await
+    // Top screen first, as the back arrow would go. The routes complete from the event loop,
+    // once this navigator and its screens are gone: the code after each awaiting co_await
     // (often in one of these screens) finds its guards cleared instead of running in here.
     for (int index = count() - 1; index >= 0; --index) {
-        if (const auto route = m_routes.find(qobject_cast<Page *>(widget(index))); route != m_routes.end())
-            route->second->complete({});
+        const auto open = m_routes.find(qobject_cast<Page *>(widget(index)));
+        if (open == m_routes.end())
+            continue;
+        Route *route = open->second;
+        QMetaObject::invokeMethod(route, [route] { route->complete({}); }, Qt::QueuedConnection);
     }
 }
 
