@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     auto *result = new BLEResultProvider(&context);
     // The text area shows the document, as on the home screen.
     ScannedTextArea textArea(&context);
-    result->bindTextArea(&textArea);
+    textArea.bind(result);
     context.resize(1000, 700);
     context.show();
 

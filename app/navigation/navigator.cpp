@@ -3,7 +3,6 @@
 #include "page.h"
 
 #include <QCoro/QCoroSignal>
-#include <QPointer>
 
 #include <optional>
 
@@ -28,6 +27,20 @@ private:
     std::optional<QVariant> m_result;
 };
 
+Navigator::~Navigator()
+{
+    // Top screen first, as the back arrow would go. The routes complete from the event loop,
+    // once this navigator and its screens are gone: the code after each awaiting co_await
+    // (often in one of these screens) finds its guards cleared instead of running in here.
+    for (int index = count() - 1; index >= 0; --index) {
+        const auto open = m_routes.find(qobject_cast<Page *>(widget(index)));
+        if (open == m_routes.end())
+            continue;
+        Route *route = open->second;
+        QMetaObject::invokeMethod(route, [route] { route->complete({}); }, Qt::QueuedConnection);
+    }
+}
+
 void Navigator::setRoot(Page *page)
 {
     while (Page *current = top())
@@ -37,10 +50,9 @@ void Navigator::setRoot(Page *page)
 
 QCoro::Task<QVariant> Navigator::push(Page *page)
 {
-    auto *route = new Route(this);
+    auto *route = new Route;
     m_routes[page] = route;
     show(page);
-    QPointer<Route> guard(route);
     // A page may already have gone while it was being shown. (No co_await inside a
     // conditional expression: GCC 12 destroys the temporaries of such an expression twice.)
     QVariant result;
@@ -48,8 +60,7 @@ QCoro::Task<QVariant> Navigator::push(Page *page)
         result = *route->result();
     else
         result = co_await qCoro(route, &Route::completed);
-    if (guard)
-        guard->deleteLater();
+    route->deleteLater();
     co_return result;
 }
 

@@ -15,6 +15,8 @@ class Navigator : public QStackedWidget {
     Q_OBJECT
 public:
     using QStackedWidget::QStackedWidget;
+    // The pushes of screens still open complete with no result, as if each went back.
+    ~Navigator() override;
 
     // The first screen, with no result to wait for.
     void setRoot(Page *page);
@@ -33,7 +35,8 @@ private:
     void show(Page *page);
     void remove(Page *page, const QVariant &result);
 
-    // Completes a push when its page leaves the stack.
+    // Completes a push when its page leaves the stack. Owned by the awaiting push, so that it
+    // can outlive the navigator.
     class Route;
     std::map<Page *, Route *> m_routes;
 };

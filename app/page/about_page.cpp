@@ -2,12 +2,13 @@
 
 #include "l10n/s.h"
 #include "navigation/navigator.h"
+#include "scrivio/platform/asset_bundle.h"
+#include "scrivio/service_registry.h"
 #include "utils/file_utils.h"
 #include "utils/logger_utils.h"
 #include "utils/ui_utils.h"
 #include "widgets/title_bar.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
@@ -100,14 +101,20 @@ QString aboutPage::agreementPath(const QString &assetName)
 {
     const QString file = assetName.endsWith(u"privacy_agreement.html"_s) ? u"privacy_agreement.html"_s
                                                                          : u"user_agreement.html"_s;
-    const QDir program(QCoreApplication::applicationDirPath());
-    return QDir::toNativeSeparators(program.filePath(u"data/"_s + QStringLiteral(SCRIVIO_ASSETS_FOLDER)
-                                                     + u"/assets/agreement/"_s + file));
+    const auto assets = ServiceRegistry::instance().get<platform::AssetBundle>();
+    if (!assets)
+        return {};
+    return QDir::toNativeSeparators(assets->filePath(u"assets/agreement/"_s + file));
 }
 
 QCoro::Task<> aboutPage::_openAgreementPage(QString assetName)
 {
-    co_await FileUtils::openFile(agreementPath(assetName));
+    const QString path = agreementPath(assetName);
+    if (path.isEmpty()) {
+        LoggerUtils::d(u"open agreement failed: no asset bundle"_s);
+        co_return;
+    }
+    co_await FileUtils::openFile(path);
 }
 
 void aboutPage::changeEvent(QEvent *event)

@@ -19,10 +19,11 @@ public:
     QString versionText = QStringLiteral("1.0.0");
 
     void _initVersion();
-    // Opens the agreement file beside the program (data/<assets>/assets/agreement/...); only
-    // the end of the asset name says which.
+    // Opens the agreement file of the asset bundle (assets/agreement/...); only the end of
+    // the asset name says which. Without an asset bundle it logs and opens nothing.
     QCoro::Task<> _openAgreementPage(QString assetName);
-    // Where the agreement of that asset name lies.
+    // Where the agreement of that asset name lies, with native separators; "" when no asset
+    // bundle is registered.
     static QString agreementPath(const QString &assetName);
 
 protected:

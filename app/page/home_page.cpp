@@ -208,7 +208,7 @@ void HomePage::initState()
     m_state = provider<BLEStateProvider>();
     m_result = provider<BLEResultProvider>();
     if (m_result) {
-        m_result->bindTextArea(m_textArea);
+        m_textArea->bind(m_result);
         m_exportBar = new HomeBottomNavWidget(m_result, this);
         layout()->addWidget(m_exportBar);
         connect(m_result, &BLEResultProvider::changed, this, &HomePage::buildTextArea);

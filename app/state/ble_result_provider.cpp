@@ -3,8 +3,6 @@
 #include "scanned_text_document.h"
 
 #include <QPlainTextDocumentLayout>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QTextDocument>
 
 namespace scrivio {
@@ -29,18 +27,6 @@ void BLEResultProvider::updateState(const QString &text)
         m_appending = false;
     }
     emit changed();
-}
-
-void BLEResultProvider::bindTextArea(QPlainTextEdit *textArea)
-{
-    textArea->setDocument(m_document);
-    connect(this, &BLEResultProvider::changed, textArea, [textArea] {
-        QTextCursor cursor = textArea->textCursor();
-        if (cursor.hasSelection()) {
-            cursor.clearSelection();
-            textArea->setTextCursor(cursor);
-        }
-    });
 }
 
 } // namespace scrivio

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 
-class QPlainTextEdit;
 class QTextDocument;
 
 namespace scrivio {
@@ -26,9 +25,6 @@ public:
 
     // True while updateState changes the model: a text area tells the pen's text from edits.
     bool appending() const { return m_appending; }
-
-    // Shows the model in a text area and keeps the area in step with appends.
-    void bindTextArea(QPlainTextEdit *textArea);
 
 signals:
     // Emitted by updateState only: edits in the text area change the model directly.

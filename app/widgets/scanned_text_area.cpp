@@ -1,11 +1,24 @@
 #include "scanned_text_area.h"
 
+#include "state/ble_result_provider.h"
 #include "state/scanned_text_document.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
 
 namespace scrivio {
+
+void ScannedTextArea::bind(BLEResultProvider *result)
+{
+    setDocument(result->textModel());
+    connect(result, &BLEResultProvider::changed, this, [this] {
+        QTextCursor cursor = textCursor();
+        if (cursor.hasSelection()) {
+            cursor.clearSelection();
+            setTextCursor(cursor);
+        }
+    });
+}
 
 void ScannedTextArea::keyPressEvent(QKeyEvent *event)
 {

@@ -4,6 +4,8 @@
 
 namespace scrivio {
 
+class BLEResultProvider;
+
 // The editable area that shows the scanned text. It keeps the soft joins of the scanned-text
 // document intact: lines the user starts are real line breaks, and what is copied or
 // dragged out is the text without soft joins.
@@ -11,6 +13,10 @@ class ScannedTextArea : public QPlainTextEdit {
     Q_OBJECT
 public:
     using QPlainTextEdit::QPlainTextEdit;
+
+    // Shows the scanned text's document and keeps the area in step with appends: a pen's
+    // text drops any selection.
+    void bind(BLEResultProvider *result);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -23,11 +23,11 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t *, int)
     project.entrypointArguments = CollectCommandLineArguments();
 
     // Declared after the project, so it is destroyed first: the window (and with it the
-    // engine), then the project.
-    HostWindow window(project);
-    if (!window.OpenWindow(L"Scrivio", {10, 10}, {1280, 720}))
+    // engine), then the project. Torn down before it is deleted, on every way out.
+    const OwnedWindow<HostWindow> window(new HostWindow(project));
+    if (!window->OpenWindow(L"Scrivio", {10, 10}, {1280, 720}))
         return 1;
-    window.QuitWhenClosed(true);
+    window->QuitWhenClosed(true);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0)) {
         TranslateMessage(&message);

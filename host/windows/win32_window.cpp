@@ -77,8 +77,13 @@ Win32Window::Win32Window()
 
 Win32Window::~Win32Window()
 {
-    --liveWindowCount;
-    TearDown();
+    if (m_handle) {
+        // Not torn down by its owner: the messages of its end go to the default procedure.
+        SetWindowLongPtrW(m_handle, GWLP_USERDATA, 0);
+        DestroyWindow(m_handle);
+    }
+    if (--liveWindowCount == 0)
+        WindowClassRegistrar::instance().unregisterWindowClass();
 }
 
 bool Win32Window::OpenWindow(const std::wstring &title, const Point &origin, const Size &size)
@@ -163,8 +168,6 @@ void Win32Window::TearDown()
         DestroyWindow(m_handle);
         m_handle = nullptr;
     }
-    if (liveWindowCount == 0)
-        WindowClassRegistrar::instance().unregisterWindowClass();
 }
 
 void Win32Window::AttachContent(HWND content)

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 class Win32Window {
@@ -18,6 +19,8 @@ public:
     };
 
     Win32Window();
+    // Expects TearDown to have run (OwnedWindow sees to it). A native window still there
+    // goes without calling back into the object: its overrides are gone by now.
     virtual ~Win32Window();
     Win32Window(const Win32Window &) = delete;
     Win32Window &operator=(const Win32Window &) = delete;
@@ -26,7 +29,8 @@ public:
     // pixels and scaled to the DPI of the monitor holding the origin. False when the window
     // or what AfterOpen sets up cannot be created.
     bool OpenWindow(const std::wstring &title, const Point &origin, const Size &size);
-    // Destroys the native window, if any.
+    // Runs BeforeTearDown, then destroys the native window, if any. For the overrides to run,
+    // the owner calls it while the whole object still stands, before deleting it.
     void TearDown();
     // Makes content a child filling the client area and gives it the keyboard focus.
     void AttachContent(HWND content);
@@ -50,3 +54,16 @@ private:
     HWND m_handle = nullptr;
     HWND m_childContent = nullptr;
 };
+
+// Deletes a window object after tearing it down, while every override of BeforeTearDown is
+// still there to run.
+struct TearDownAndDelete {
+    void operator()(Win32Window *window) const
+    {
+        window->TearDown();
+        delete window;
+    }
+};
+
+template <class Window>
+using OwnedWindow = std::unique_ptr<Window, TearDownAndDelete>;

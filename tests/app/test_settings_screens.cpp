@@ -137,26 +137,54 @@ private slots:
         QCOMPARE(settings->findChild<QLabel *>(u"languageName"_s)->text(), u"English"_s);
     }
 
-    void aboutShowsTheVersionAndOpensTheAgreementsFromTheProgramsFolder()
+    void aboutShowsTheVersionAndOpensTheAgreementsOfTheAssetBundle()
     {
         auto *about = new aboutPage;
         m_app->navigator()->push(about);
         QCOMPARE(about->versionText, u"1.2.3"_s);
         QCOMPARE(about->findChild<QLabel *>(u"versionLine"_s)->text(), u"Version1.2.3"_s);
 
-        QTemporaryDir elsewhere;
-        const QString before = QDir::currentPath();
-        QDir::setCurrent(elsewhere.path());
-        const QString path = aboutPage::agreementPath(u"anything/privacy_agreement.html"_s);
-        QDir::setCurrent(before);
-        QCOMPARE(QDir::fromNativeSeparators(path),
-                 QCoreApplication::applicationDirPath() + u"/data/app_assets/assets/agreement/privacy_agreement.html"_s);
-        QVERIFY(aboutPage::agreementPath(u"x.html"_s).endsWith(u"user_agreement.html"_s));
-
-        // The test program has no agreements beside it: nothing is opened.
+        // The assets as the build lays them out hold both agreements.
         QCoro::waitFor(about->_openAgreementPage(u"assets/agreement/user_agreement.html"_s));
+        QCoro::waitFor(about->_openAgreementPage(u"assets/agreement/privacy_agreement.html"_s));
+        const QDir assets(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT));
+        QCOMPARE(m_launcher->launched,
+                 (QList<QUrl>{QUrl::fromLocalFile(assets.filePath(u"assets/agreement/user_agreement.html"_s)),
+                              QUrl::fromLocalFile(assets.filePath(u"assets/agreement/privacy_agreement.html"_s))}));
+    }
+
+    void theEndOfTheAssetNameChoosesTheAgreement_data()
+    {
+        QTest::addColumn<QString>("assetName");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("privacy") << u"anything/privacy_agreement.html"_s << u"privacy_agreement.html"_s;
+        QTest::newRow("user") << u"assets/agreement/user_agreement.html"_s << u"user_agreement.html"_s;
+        QTest::newRow("any other name") << u"x.html"_s << u"user_agreement.html"_s;
+        QTest::newRow("privacy not at the end") << u"privacy_agreement.html.old"_s << u"user_agreement.html"_s;
+    }
+    void theEndOfTheAssetNameChoosesTheAgreement()
+    {
+        QFETCH(QString, assetName);
+        QFETCH(QString, file);
+        m_registry.add<platform::AssetBundle>(std::make_shared<test::FakeAssetBundle>());
+        const QString expected = QDir::toNativeSeparators(u"/fake-assets/assets/agreement/"_s + file);
+        QCOMPARE(aboutPage::agreementPath(assetName), expected);
+
+        // The fake bundle's files are not there: nothing is opened.
+        aboutPage about;
+        QCoro::waitFor(about._openAgreementPage(assetName));
         QVERIFY(m_launcher->launched.isEmpty());
-        QVERIFY(test::todaysLogText(m_folder->path()).contains(u" exist: false"_s));
+        QVERIFY(test::todaysLogText(m_folder->path()).contains(u"open file path: "_s + expected + u" exist: false"_s));
+    }
+
+    void withoutAnAssetBundleNoAgreementOpens()
+    {
+        ServiceRegistry::instance().remove<platform::AssetBundle>();
+        QCOMPARE(aboutPage::agreementPath(u"assets/agreement/user_agreement.html"_s), QString());
+        aboutPage about;
+        QCoro::waitFor(about._openAgreementPage(u"assets/agreement/user_agreement.html"_s));
+        QVERIFY(m_launcher->launched.isEmpty());
+        QVERIFY(test::todaysLogText(m_folder->path()).contains(u"open agreement failed: no asset bundle"_s));
     }
 
     void theWebSiteOpensThroughTheLauncher()

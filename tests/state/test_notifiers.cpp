@@ -1,8 +1,8 @@
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
+#include "widgets/scanned_text_area.h"
 
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -65,8 +65,8 @@ private slots:
     void typedTextStaysAndTheSelectionIsDropped()
     {
         BLEResultProvider provider;
-        QPlainTextEdit textArea;
-        provider.bindTextArea(&textArea);
+        scrivio::ScannedTextArea textArea;
+        textArea.bind(&provider);
         QCOMPARE(textArea.document(), provider.textModel());
 
         textArea.show();

@@ -37,7 +37,7 @@ private slots:
     {
         m_provider.emplace();
         m_area.emplace();
-        m_provider->bindTextArea(&*m_area);
+        m_area->bind(&*m_provider);
         m_area->resize(600, 400);
         m_area->show();
         QVERIFY(QTest::qWaitForWindowExposed(&*m_area));

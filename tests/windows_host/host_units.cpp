@@ -1,6 +1,7 @@
 // The host's parts that need no engine, run under Wine: the command line as UTF-8
 // arguments, the title-bar theme read from the registry, the window class living as long as
-// a window object does, and the program's resources.
+// a window object does, a window's own teardown running before its native window goes, and
+// the program's resources.
 //   host_units SCRIVIO_EXE
 #include "command_line.h"
 #include "title_bar_theme.h"
@@ -156,6 +157,36 @@ void windowClassLifetime()
     check("window opens after the class was unregistered", again.OpenWindow(L"again", {10, 10}, {200, 100}), true);
 }
 
+// A window with a teardown step of its own, as the program's window has for the engine's view.
+class TeardownRecordingWindow : public Win32Window {
+public:
+    explicit TeardownRecordingWindow(std::vector<std::string> &events)
+        : m_events(events)
+    {
+    }
+
+protected:
+    void BeforeTearDown() override
+    {
+        m_events.push_back(handle() ? "own teardown, native window there" : "own teardown, no native window");
+        Win32Window::BeforeTearDown();
+    }
+
+private:
+    std::vector<std::string> &m_events;
+};
+
+void ownTeardownRunsWhenAnOwnedWindowIsDeleted()
+{
+    std::vector<std::string> events;
+    OwnedWindow<TeardownRecordingWindow> window(new TeardownRecordingWindow(events));
+    check("recording window opens", window->OpenWindow(L"recording", {10, 10}, {200, 100}), true);
+    events.clear();
+    window.reset();
+    check("deleting an owned window runs its own teardown while the native window is there",
+          events.empty() ? std::string() : events.front(), std::string("own teardown, native window there"));
+}
+
 std::string resourceText(HMODULE module, LPCWSTR type, int id)
 {
     HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), type);
@@ -234,6 +265,7 @@ int wmain(int argc, wchar_t **argv)
     argumentCases();
     titleBarCases();
     windowClassLifetime();
+    ownTeardownRunsWhenAnOwnedWindowIsDeleted();
     programResources(argv[1]);
     if (failures == 0)
         std::puts("host units: all passed");

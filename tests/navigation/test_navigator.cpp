@@ -1,0 +1,73 @@
+#include "navigation/navigator.h"
+#include "navigation/page.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace scrivio;
+
+namespace {
+
+// What a push's awaiter found once it resumed.
+struct Outcome {
+    bool finished = false;
+    QVariant result;
+    bool ownerGone = false;
+};
+
+// Awaits a push the way a screen opening another one does, with a guard on that screen.
+QCoro::Task<> awaitPush(Navigator *navigator, Page *page, QPointer<Page> owner, Outcome *outcome)
+{
+    outcome->result = co_await navigator->push(page);
+    outcome->finished = true;
+    outcome->ownerGone = owner.isNull();
+}
+
+} // namespace
+
+class TestNavigator : public QObject {
+    Q_OBJECT
+private slots:
+    void openPushesCompleteWhenTheNavigatorGoes_data()
+    {
+        QTest::addColumn<bool>("withItsWindow");
+        QTest::addColumn<bool>("topPoppedJustBefore");
+        QTest::addColumn<QVariant>("topResult");
+        QTest::newRow("navigator deleted") << false << false << QVariant();
+        QTest::newRow("its window deleted") << true << false << QVariant();
+        QTest::newRow("top popped just before") << false << true << QVariant(u"chosen"_s);
+    }
+    void openPushesCompleteWhenTheNavigatorGoes()
+    {
+        QFETCH(bool, withItsWindow);
+        QFETCH(bool, topPoppedJustBefore);
+        QFETCH(QVariant, topResult);
+        auto window = std::make_unique<QWidget>();
+        auto *navigator = new Navigator(window.get());
+        auto *root = new Page;
+        navigator->setRoot(root);
+        auto *middle = new Page;
+        Outcome lower;
+        Outcome upper;
+        const auto lowerPush = awaitPush(navigator, middle, root, &lower);
+        const auto upperPush = awaitPush(navigator, new Page, middle, &upper);
+        if (topPoppedJustBefore)
+            navigator->pop(u"chosen"_s);
+
+        if (withItsWindow)
+            window.reset();
+        else
+            delete navigator;
+
+        QTRY_VERIFY(lower.finished && upper.finished);
+        QCOMPARE(lower.result, QVariant());
+        QCOMPARE(upper.result, topResult);
+        // They resume once the screens that awaited them are gone, not while they are torn down.
+        QVERIFY(lower.ownerGone);
+        QVERIFY(upper.ownerGone);
+    }
+};
+
+QTEST_MAIN(TestNavigator)
+#include "test_navigator.moc"
