@@ -38,9 +38,9 @@ void ScannedTextArea::keyPressEvent(QKeyEvent *event)
 QMimeData *ScannedTextArea::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
-    auto *data = new QMimeData;
-    data->setText(scanned_text::text(document(), cursor.selectionStart(), cursor.selectionEnd()));
-    return data;
+    auto *mime = new QMimeData;
+    mime->setText(scanned_text::text(document(), cursor.selectionStart(), cursor.selectionEnd()));
+    return mime;
 }
 
 void ScannedTextArea::insertFromMimeData(const QMimeData *source)
