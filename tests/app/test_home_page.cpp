@@ -299,11 +299,11 @@ private slots:
         // resetScan turned 0 into 1: the screen waits.
         QVERIFY(qobject_cast<BleScanPage *>(m_app->navigator()->top()));
         QCOMPARE(m_app->bleStateProvider()->state(), 1);
-        m_app->bleStateProvider()->updateState(3);
+        m_app->bleStateProvider()->updateState(NotReported);
         QVERIFY(qobject_cast<BleScanPage *>(m_app->navigator()->top()));
 
         m_app->overlay()->showToast(QString());
-        m_app->bleStateProvider()->updateState(outcome);
+        m_app->bleStateProvider()->updateState(ConnectionState(outcome));
         QVERIFY(qobject_cast<HomePage *>(m_app->navigator()->top()));
         QCOMPARE(toast(), toastShown);
     }

@@ -346,15 +346,27 @@ private slots:
     {
         QFETCH(int, shown);
         QFETCH(int, published);
+        // The link is brought to each state the way it gets there in use.
         createLink(PenLinkTiming{1h, 1h});
-        QTRY_COMPARE(m_link->availability(), 5);
-        m_state->updateState(shown);
+        if (shown != NotReported)
+            QTRY_COMPARE(m_state->state(), NotConnected); // the adapter's first report
+        if (shown == Connecting || shown == Connected) {
+            QCoro::waitFor(m_link->checkBLE());
+            m_central->advertise(kPen, u"Scrivio"_s);
+        }
+        if (shown == Connected)
+            m_central->reportConnection(kPen, true);
+        QCOMPARE(m_state->state(), shown);
+        const ConnectionState connectState = m_link->connectState();
+        const bool scanning = m_link->scanning();
+
         QSignalSpy changed(m_state, &BLEStateProvider::changed);
         m_link->resetScan();
         QCOMPARE(m_state->state(), published);
         QCOMPARE(changed.count(), shown == 0 ? 1 : 0);
-        QCOMPARE(m_link->connectState(), 0);
-        QVERIFY(!m_link->scanning());
+        QCOMPARE(m_link->connectState(), connectState);
+        QCOMPARE(m_link->scanning(), scanning);
+        QVERIFY(logText().contains(u"  reset scan %1, "_s.arg(shown)));
     }
 
     void resetScanRestartsARunningCountdown()

@@ -24,7 +24,7 @@ public:
     // Stops scanning, unsubscribes, disconnects and lets go of the Bluetooth client.
     virtual void dispose() = 0;
 
-    virtual int availability() const = 0;
+    virtual Availability availability() const = 0;
 };
 
 } // namespace scrivio

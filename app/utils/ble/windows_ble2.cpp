@@ -103,7 +103,7 @@ void WindowsBle2::_handleAvailability(BleAvailability state)
     case BleAvailability::On:
         LoggerUtils::d(u"ble is turn on"_s);
         m_availability = On;
-        m_connectState = 0;
+        m_connectState = NotConnected;
         publish(m_connectState);
         // A pen lost while Bluetooth was going off is searched for as after any other loss.
         if (m_searchOwed)
@@ -117,7 +117,7 @@ void WindowsBle2::_handleAvailability(BleAvailability state)
         m_connectingDevice.reset();
         _forgetConnection();
         m_availability = Off;
-        m_connectState = 0;
+        m_connectState = NotConnected;
         publish(m_connectState);
         UIUtils::showToast(S::current().text_ble_turn_off());
         break;
@@ -125,7 +125,7 @@ void WindowsBle2::_handleAvailability(BleAvailability state)
     case BleAvailability::Unsupported:
         LoggerUtils::d(u"ble is not available: "_s + availabilityName(state));
         m_availability = Unknown;
-        m_connectState = 0;
+        m_connectState = NotConnected;
         UIUtils::showToast(S::current().text_ble_unavailable());
         break;
     case BleAvailability::Resetting:
@@ -137,7 +137,7 @@ void WindowsBle2::_handleAvailability(BleAvailability state)
 QCoro::Task<> WindowsBle2::checkBLE()
 {
     LoggerUtils::d(u"ble check state:%1, type:%2"_s.arg(m_connectState).arg(m_availability));
-    if (m_availability == On && m_connectState == 2) {
+    if (m_availability == On && m_connectState == Connected) {
         publish(m_connectState);
         co_return;
     }
@@ -154,19 +154,19 @@ QCoro::Task<> WindowsBle2::checkBLE()
     case BleAvailability::On:
         LoggerUtils::d(u"ble is open"_s);
         m_availability = On;
-        if (m_connectState == 0)
+        if (m_connectState == NotConnected)
             _startScanDevice();
         break;
     case BleAvailability::Off:
         LoggerUtils::d(u"ble is close"_s);
         m_availability = Off;
-        m_connectState = 0;
+        m_connectState = NotConnected;
         break;
     case BleAvailability::Unknown:
     case BleAvailability::Unsupported:
         LoggerUtils::d(u"ble is not available"_s);
         m_availability = Off;
-        m_connectState = 0;
+        m_connectState = NotConnected;
         UIUtils::showToast(S::current().text_ble_unavailable());
         break;
     case BleAvailability::Resetting:
@@ -201,8 +201,8 @@ void WindowsBle2::_setScanTimer(bool on)
         if (m_scanCountdown >= 1)
             return;
         _stopScanDevice();
-        if (m_connectState != 2)
-            publish(0);
+        if (m_connectState != Connected)
+            publish(NotConnected);
     });
     m_scanTimer->start();
 }
@@ -245,13 +245,13 @@ QCoro::Task<> WindowsBle2::_connectDevice(Record record)
         const int connection = m_connection;
         const bool explored = co_await _exploreServices(record);
         // Only an attempt that is still current may publish: the pen may be gone by now.
-        if (self && m_connection == connection && !explored && m_connectState != 2) {
-            m_connectState = 2;
+        if (self && m_connection == connection && !explored && m_connectState != Connected) {
+            m_connectState = Connected;
             publish(m_connectState);
         }
         co_return;
     }
-    m_connectState = 1;
+    m_connectState = Connecting;
     publish(m_connectState);
     m_connectingDevice = record;
     m_connectedDevice.reset();
@@ -266,13 +266,13 @@ QCoro::Task<> WindowsBle2::_connectDevice(Record record)
 
 void WindowsBle2::_giveUpConnecting(const QString &deviceId)
 {
-    if (m_connectState != 1 || idOf(m_connectingDevice) != deviceId)
+    if (m_connectState != Connecting || idOf(m_connectingDevice) != deviceId)
         return;
     LoggerUtils::d(u"ble connect device timeout:"_s + deviceId);
     m_central->disconnect(deviceId);
     m_connectingDevice.reset();
     _forgetConnection();
-    m_connectState = 0;
+    m_connectState = NotConnected;
     publish(m_connectState);
     checkBLE();
 }
@@ -301,7 +301,7 @@ void WindowsBle2::_handleConnection(const QString &deviceId, bool connected)
     m_connectTimer.stop();
     m_connectedDevice.reset();
     m_connectingDevice.reset();
-    m_connectState = 0;
+    m_connectState = NotConnected;
     publish(m_connectState);
     _restart();
     // Searched for again at once, or as soon as Bluetooth is on again if it went off meanwhile.
@@ -313,7 +313,7 @@ QCoro::Task<> WindowsBle2::_updateConnectedDevice(Record record)
 {
     LoggerUtils::d(u"ble connected device: "_s + record.name + u", "_s + record.deviceId + u", "_s
                    + QString::number(m_connectState));
-    if (m_connectState == 2)
+    if (m_connectState == Connected)
         co_return;
     UIUtils::showToast(S::current().hint_ble_connected());
     m_connectedDevice = record;
@@ -359,7 +359,7 @@ QCoro::Task<bool> WindowsBle2::_exploreServices(Record record)
                                          BleNotificationMode::Notification);
         }
     }
-    m_connectState = 2;
+    m_connectState = Connected;
     publish(m_connectState);
     co_return true;
 }
@@ -407,11 +407,9 @@ void WindowsBle2::dispose()
 
 void WindowsBle2::resetScan()
 {
-    const auto *state = findProvider<BLEStateProvider>(m_context);
-    const int shown = state ? state->state() : BLEStateProvider::NotReported;
-    LoggerUtils::d(u"reset scan %1, "_s.arg(shown) + boolText(m_scanning));
-    if (shown == 0)
-        publish(1);
+    LoggerUtils::d(u"reset scan %1, "_s.arg(m_published) + boolText(m_scanning));
+    if (m_published == NotConnected)
+        publish(Connecting);
     if (m_scanning)
         _setScanTimer(true);
 }
@@ -465,7 +463,7 @@ QCoro::Task<bool> WindowsBle2::sendData(QString text)
         m_langId = QString(text).remove(pen_protocol::kLanguageCommandPrefix);
         LoggerUtils::d(u"ble update langId:"_s + m_langId);
     }
-    if (m_availability != On || m_connectState != 2)
+    if (m_availability != On || m_connectState != Connected)
         co_return false;
     if (!m_connectedDevice) {
         LoggerUtils::d(u"ble send data:"_s + text + u" failed, device is NULL"_s);
@@ -495,8 +493,9 @@ QCoro::Task<bool> WindowsBle2::sendData(QString text)
     co_return true;
 }
 
-void WindowsBle2::publish(int state)
+void WindowsBle2::publish(ConnectionState state)
 {
+    m_published = state;
     if (auto *notifier = findProvider<BLEStateProvider>(m_context))
         notifier->updateState(state);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ble_abs.h"
+#include "connection_state.h"
 #include "scrivio/platform/ble_central.h"
 
 #include <QPointer>
@@ -34,9 +35,9 @@ public:
     void resetScan() override;
     QCoro::Task<bool> sendData(QString text) override;
     void dispose() override;
-    int availability() const override { return m_availability; }
+    Availability availability() const override { return m_availability; }
 
-    int connectState() const { return m_connectState; }
+    ConnectionState connectState() const { return m_connectState; }
     bool scanning() const { return m_scanning; }
     int scanCountdown() const { return m_scanCountdown; }
     const QString &langId() const { return m_langId; }
@@ -52,7 +53,7 @@ private:
     void _stopScanDevice();
     QCoro::Task<> _connectDevice(Record record);
     QCoro::Task<> _updateConnectedDevice(Record record);
-    // Finds the pen's service and switches its text notifications on; publishes 2 when the
+    // Finds the pen's service and switches its text notifications on; publishes Connected when the
     // services could be listed, and answers whether they could.
     QCoro::Task<bool> _exploreServices(Record record);
     void _restart();
@@ -69,13 +70,15 @@ private:
     // marker is ignored too.
     void _dropFrame(bool discardRest);
 
-    void publish(int state);
+    // Tells the state, also an unchanged one, and remembers it as the one last told.
+    void publish(ConnectionState state);
 
     std::shared_ptr<platform::BleCentral> m_central;
     PenLinkTiming m_timing;
     bool m_scanning = false;
-    int m_connectState = 0;
-    int m_availability = Unknown;
+    ConnectionState m_connectState = NotConnected;
+    ConnectionState m_published = NotReported;
+    Availability m_availability = Unknown;
     QPointer<QWidget> m_context;
     std::optional<Record> m_connectedDevice;
     std::optional<Record> m_connectingDevice;
