@@ -242,7 +242,7 @@ void HomePage::initState()
 
 void HomePage::afterFirstFrame()
 {
-    BLEHelper::INSTANCE.init(this);
+    BLEHelper::INSTANCE.init();
     _reloadImg();
     _checkBluePermission();
 }

@@ -18,8 +18,8 @@ class ScannedTextArea;
 class SpeechController;
 
 // The screen people use all day: the pen's connection, the scan and speech languages, the
-// scanned text, the tools to read it aloud, copy and clear it, and the export bar. It owns
-// the pen link from its first frame until it goes away.
+// scanned text, the tools to read it aloud, copy and clear it, and the export bar. It has the
+// pen link started after its first frame and stopped when it goes away.
 class HomePage : public Page {
     Q_OBJECT
 public:

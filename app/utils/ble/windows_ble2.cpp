@@ -1,13 +1,8 @@
 #include "windows_ble2.h"
 
-#include "l10n/s.h"
 #include "pen_protocol.h"
 #include "scrivio/service_registry.h"
-#include "state/ble_result_provider.h"
-#include "state/ble_state_provider.h"
-#include "state/provider.h"
 #include "utils/logger_utils.h"
-#include "utils/ui_utils.h"
 
 using namespace Qt::StringLiterals;
 
@@ -60,10 +55,10 @@ QString availabilityName(BleAvailability state)
 
 } // namespace
 
-WindowsBle2::WindowsBle2(QWidget *context, PenLinkTiming timing)
-    : m_central(ServiceRegistry::instance().get<platform::BleCentral>())
+WindowsBle2::WindowsBle2(PenLinkTiming timing, QObject *parent)
+    : BLEAbs(parent)
+    , m_central(ServiceRegistry::instance().get<platform::BleCentral>())
     , m_timing(timing)
-    , m_context(context)
 {
     m_connectTimer.setSingleShot(true);
     _initBLE();
@@ -119,14 +114,14 @@ void WindowsBle2::_handleAvailability(BleAvailability state)
         m_availability = Off;
         m_connectState = NotConnected;
         publish(m_connectState);
-        UIUtils::showToast(S::current().text_ble_turn_off());
+        emit noticeRaised(Notice::BluetoothOff);
         break;
     case BleAvailability::Unknown:
     case BleAvailability::Unsupported:
         LoggerUtils::d(u"ble is not available: "_s + availabilityName(state));
         m_availability = Unknown;
         m_connectState = NotConnected;
-        UIUtils::showToast(S::current().text_ble_unavailable());
+        emit noticeRaised(Notice::BluetoothUnavailable);
         break;
     case BleAvailability::Resetting:
     case BleAvailability::Unauthorized:
@@ -167,7 +162,7 @@ QCoro::Task<> WindowsBle2::checkBLE()
         LoggerUtils::d(u"ble is not available"_s);
         m_availability = Off;
         m_connectState = NotConnected;
-        UIUtils::showToast(S::current().text_ble_unavailable());
+        emit noticeRaised(Notice::BluetoothUnavailable);
         break;
     case BleAvailability::Resetting:
     case BleAvailability::Unauthorized:
@@ -315,7 +310,7 @@ QCoro::Task<> WindowsBle2::_updateConnectedDevice(Record record)
                    + QString::number(m_connectState));
     if (m_connectState == Connected)
         co_return;
-    UIUtils::showToast(S::current().hint_ble_connected());
+    emit noticeRaised(Notice::PenConnected);
     m_connectedDevice = record;
     m_connectingDevice.reset();
     _forgetConnection();
@@ -453,8 +448,7 @@ void WindowsBle2::_handleReceiverData(const QByteArray &value)
     const QString decoded = QString::fromUtf8(m_receiveBuffer);
     m_receiveBuffer.clear();
     LoggerUtils::d(u"ble handle receiver data end:"_s + decoded + u", langId:"_s + m_langId);
-    if (auto *result = findProvider<BLEResultProvider>(m_context))
-        result->updateState(pen_protocol::joinedText(decoded, m_langId));
+    emit scanReceived(pen_protocol::joinedText(decoded, m_langId));
 }
 
 QCoro::Task<bool> WindowsBle2::sendData(QString text)
@@ -496,8 +490,7 @@ QCoro::Task<bool> WindowsBle2::sendData(QString text)
 void WindowsBle2::publish(ConnectionState state)
 {
     m_published = state;
-    if (auto *notifier = findProvider<BLEStateProvider>(m_context))
-        notifier->updateState(state);
+    emit statePublished(state);
 }
 
 } // namespace scrivio

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "ble_abs.h"
-#include "connection_state.h"
 #include "scrivio/platform/ble_central.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
 
 #include <chrono>
 #include <memory>
@@ -28,8 +26,7 @@ class WindowsBle2 : public BLEAbs {
 public:
     static constexpr int kScanTicks = 15;
 
-    // context is the home screen: it reaches the connection-state and scanned-text notifiers.
-    explicit WindowsBle2(QWidget *context, PenLinkTiming timing = {});
+    explicit WindowsBle2(PenLinkTiming timing = {}, QObject *parent = nullptr);
 
     QCoro::Task<> checkBLE() override;
     void resetScan() override;
@@ -79,7 +76,6 @@ private:
     ConnectionState m_connectState = NotConnected;
     ConnectionState m_published = NotReported;
     Availability m_availability = Unknown;
-    QPointer<QWidget> m_context;
     std::optional<Record> m_connectedDevice;
     std::optional<Record> m_connectingDevice;
     QByteArray m_receiveBuffer;
