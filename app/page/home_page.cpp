@@ -226,8 +226,12 @@ void HomePage::initState()
                 _handleTextChanged(m_result->text());
         });
     }
-    if (m_state)
-        connect(m_state, &BLEStateProvider::changed, this, &HomePage::buildConnectionRow);
+    if (m_state) {
+        connect(m_state, &BLEStateProvider::changed, this, [this] {
+            buildConnectionRow();
+            sendScanLanguageToPen();
+        });
+    }
 
     m_speech->_initTTS();
     _initLanguage();
@@ -343,11 +347,13 @@ void HomePage::retranslate()
     m_voiceLabel->setText(texts.text_read_voice());
     m_textArea->setPlaceholderText(texts.hintText());
     buildConnectionRow();
+    sendScanLanguageToPen();
 }
 
 void HomePage::build()
 {
     buildConnectionRow();
+    sendScanLanguageToPen();
     m_scanName->setText(scanLangName);
     m_voiceName->setText(m_voiceName->fontMetrics().elidedText(m_speech->synthesisLangName, Qt::ElideRight,
                                                                m_voiceName->width()));
@@ -366,7 +372,11 @@ void HomePage::buildConnectionRow()
     const bool connected = m_state && m_state->state() == BLEStateProvider::Connected;
     m_connectionText->setText(connected ? S::current().text_connected() : S::current().text_disconnect());
     m_connect->setVisible(!connected);
-    if (connected)
+}
+
+void HomePage::sendScanLanguageToPen()
+{
+    if (m_state && m_state->state() == BLEStateProvider::Connected)
         BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLangId);
 }
 

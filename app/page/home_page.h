@@ -50,6 +50,8 @@ private:
     void _reloadImg();
     void build();
     void buildConnectionRow();
+    // Tells a connected pen the scan language; done with every rebuild of the connection row.
+    void sendScanLanguageToPen();
     void buildTextArea();
     void retranslate();
 

@@ -107,6 +107,31 @@ private slots:
         QTRY_VERIFY(m_central->writes.size() > writes);
     }
 
+    void everyRebuildOfTheConnectionRowSendsTheScanLanguageOnce_data()
+    {
+        QTest::addColumn<QString>("rebuild");
+        QTest::newRow("speech starts") << u"speech"_s;
+        QTest::newRow("interface language changes") << u"language"_s;
+        QTest::newRow("the connection state is published again") << u"state"_s;
+    }
+    void everyRebuildOfTheConnectionRowSendsTheScanLanguageOnce()
+    {
+        QFETCH(QString, rebuild);
+        openHome();
+        m_central->advertise(u"pen"_s, u"Scrivio"_s);
+        m_central->reportConnection(u"pen"_s, true);
+        QCOMPARE(m_app->bleStateProvider()->state(), Connected);
+        const auto writes = m_central->writes.size();
+        if (rebuild == u"speech"_s)
+            m_tts->onStart();
+        else if (rebuild == u"language"_s)
+            m_app->languageProvider()->changeLanguage(u"de"_s);
+        else
+            BLEHelper::INSTANCE.checkBLE();
+        QCOMPARE(m_central->writes.size(), writes + 1);
+        QCOMPARE(m_central->writes.last().value, QByteArray("langId:en-US"));
+    }
+
     void aScanFromThePenLandsInTheScannedText()
     {
         openHome();
