@@ -81,9 +81,13 @@ private slots:
         QCOMPARE(permissions->requests, answers.isEmpty() ? 0 : 1);
         if (checks) {
             QTRY_VERIFY(m_central->scansStarted.size() == 1);
+            QVERIFY(logText().contains(u"  ble check state:"_s));
         } else {
+            // The toast ends the permission check: the pen link was never asked to look.
             QTRY_COMPARE(toast(), u"Please enable Bluetooth and location permissions"_s);
-            QTest::qWait(20);
+            const QString log = logText();
+            QVERIFY(log.contains(u"  show toast:Please enable Bluetooth and location permissions"_s));
+            QVERIFY(!log.contains(u"  ble check state:"_s));
             QVERIFY(m_central->scansStarted.isEmpty());
         }
     }

@@ -1,6 +1,7 @@
 #include "fake_ble_central.h"
 #include "fakes.h"
 #include "log_reader.h"
+#include "manual_clock.h"
 #include "registry_scope.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/ble/pen_protocol.h"
@@ -30,7 +31,9 @@ const QString kPen = u"AA:BB:CC:DD:EE:01"_s;
 const QString kOtherPen = u"AA:BB:CC:DD:EE:02"_s;
 const QByteArray kStart("[START]");
 const QByteArray kEnd("[END]");
-const PenLinkTiming kFast{5ms, 200ms};
+// The product's waits; they pass only as the test moves its clock.
+const std::chrono::milliseconds kTick = PenLinkTiming().scanTick;
+const std::chrono::milliseconds kCommandTimeout = PenLinkTiming().commandTimeout;
 
 } // namespace
 
@@ -42,6 +45,7 @@ private slots:
         QVERIFY(m_documents.emplace().isValid());
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_documents->path()));
         m_central = m_registry.add<platform::BleCentral>(std::make_shared<test::FakeBleCentral>());
+        m_clock = test::ManualClock();
     }
     void cleanup()
     {
@@ -69,12 +73,12 @@ private slots:
         QFETCH(Notices, notices);
         m_central->adapter = report;
         createLink();
-        QTRY_COMPARE(m_link->availability(), availability);
-        QTest::qWait(10);
+        // The report the link gets on registering is all it hears.
+        QTRY_COMPARE(m_central->registrationReportsDelivered(), 1);
         QCOMPARE(m_link->availability(), availability);
         QCOMPARE(lastPublished(), published);
         QCOMPARE(noticesRaised(), notices);
-        QCOMPARE(m_central->commandTimeout, kFast.commandTimeout);
+        QCOMPARE(m_central->commandTimeout, kCommandTimeout);
     }
 
     void aCheckScansForThePenOnlyWhenIdleAndOn()
@@ -319,7 +323,13 @@ private slots:
         startScanning();
         m_link->resetScan();
         QCOMPARE(lastPublished(), 1);
-        QTRY_VERIFY(!m_link->scanning());
+        m_clock.advance(14 * kTick);
+        QVERIFY(m_link->scanning());
+        QCOMPARE(m_link->scanCountdown(), 1);
+        QCOMPARE(lastPublished(), 1);
+        QCOMPARE(m_central->scansStopped, 0);
+        m_clock.advance(kTick);
+        QVERIFY(!m_link->scanning());
         QCOMPARE(lastPublished(), 0);
         QCOMPARE(m_central->scansStopped, 1);
         QVERIFY(logText().contains(u"  ble scan timeout: 0, count:14\n"_s));
@@ -340,7 +350,7 @@ private slots:
         QFETCH(int, shown);
         QFETCH(int, published);
         // The link is brought to each state the way it gets there in use.
-        createLink(PenLinkTiming{1h, 1h});
+        createLink();
         if (shown != NotReported)
             QTRY_COMPARE(lastPublished(), NotConnected); // the adapter's first report
         if (shown == Connecting || shown == Connected) {
@@ -364,12 +374,16 @@ private slots:
 
     void resetScanRestartsARunningCountdown()
     {
-        createLink(PenLinkTiming{20ms, 1h});
-        QTRY_COMPARE(m_link->availability(), 5);
-        QCoro::waitFor(m_link->checkBLE());
-        QTRY_VERIFY(m_link->scanCountdown() <= 12);
+        startScanning();
+        m_clock.advance(3 * kTick + kTick / 2);
+        QCOMPARE(m_link->scanCountdown(), 12);
         m_link->resetScan();
         QCOMPARE(m_link->scanCountdown(), 15);
+        // A whole tick from now, not from the last one.
+        m_clock.advance(kTick - 1ms);
+        QCOMPARE(m_link->scanCountdown(), 15);
+        m_clock.advance(1ms);
+        QCOMPARE(m_link->scanCountdown(), 14);
     }
 
     void aConnectionWithoutAnswerIsGivenUp()
@@ -377,7 +391,11 @@ private slots:
         startScanning();
         m_central->advertise(kPen, u"Scrivio"_s);
         QCOMPARE(lastPublished(), 1);
-        QTRY_COMPARE(lastPublished(), 0);
+        m_clock.advance(kCommandTimeout - 1ms);
+        QCOMPARE(lastPublished(), 1);
+        QVERIFY(m_central->disconnects.isEmpty());
+        m_clock.advance(1ms);
+        QCOMPARE(lastPublished(), 0);
         QCOMPARE(m_central->disconnects, QStringList{kPen});
         QTRY_COMPARE(m_central->scansStarted.size(), 2);
         QVERIFY(logText().contains(u"  ble connect device timeout:"_s + kPen));
@@ -597,7 +615,7 @@ private slots:
         helper.resetScan();
         helper.dispose();
 
-        helper.init(kFast);
+        helper.init(timing());
         QVERIFY(!helper.isOpenBLE());
         // It passes on what its link tells.
         QSignalSpy published(&helper, &BLEHelper::statePublished);
@@ -610,10 +628,17 @@ private slots:
     }
 
 private:
-    void createLink(PenLinkTiming timing = kFast)
+    PenLinkTiming timing() const
+    {
+        PenLinkTiming timing;
+        timing.makeTicker = m_clock.tickers();
+        return timing;
+    }
+
+    void createLink()
     {
         m_told.reset();
-        m_link = std::make_unique<WindowsBle2>(timing);
+        m_link = std::make_unique<WindowsBle2>(timing());
         m_told.emplace(m_link.get());
     }
 
@@ -681,6 +706,7 @@ private:
     test::RegistryScope m_registry;
     std::optional<QTemporaryDir> m_documents;
     std::shared_ptr<test::FakeBleCentral> m_central;
+    test::ManualClock m_clock;
     std::unique_ptr<WindowsBle2> m_link;
     std::optional<Told> m_told;
 };

@@ -4,6 +4,8 @@
 #include "scrivio/service_registry.h"
 #include "utils/logger_utils.h"
 
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
@@ -59,8 +61,10 @@ WindowsBle2::WindowsBle2(PenLinkTiming timing, QObject *parent)
     : BLEAbs(parent)
     , m_central(ServiceRegistry::instance().get<platform::BleCentral>())
     , m_timing(timing)
+    , m_scanTimer(m_timing.makeTicker())
+    , m_connectTimer(m_timing.makeTicker())
 {
-    m_connectTimer.setSingleShot(true);
+    connect(m_scanTimer.get(), &Ticker::timeout, this, &WindowsBle2::_scanTick);
     _initBLE();
 }
 
@@ -183,23 +187,22 @@ void WindowsBle2::_startScanDevice()
 
 void WindowsBle2::_setScanTimer(bool on)
 {
-    delete m_scanTimer;
-    m_scanTimer = nullptr;
+    m_scanTimer->stop();
     if (!on)
         return;
     m_scanCountdown = kScanTicks;
-    m_scanTimer = new QTimer(this);
-    m_scanTimer->setInterval(m_timing.scanTick);
-    connect(m_scanTimer, &QTimer::timeout, this, [this] {
-        --m_scanCountdown;
-        LoggerUtils::d(u"ble scan timeout: %1, count:%2"_s.arg(m_connectState).arg(m_scanCountdown));
-        if (m_scanCountdown >= 1)
-            return;
-        _stopScanDevice();
-        if (m_connectState != Connected)
-            publish(NotConnected);
-    });
-    m_scanTimer->start();
+    m_scanTimer->start(m_timing.scanTick, Ticker::Repeat::EveryInterval);
+}
+
+void WindowsBle2::_scanTick()
+{
+    --m_scanCountdown;
+    LoggerUtils::d(u"ble scan timeout: %1, count:%2"_s.arg(m_connectState).arg(m_scanCountdown));
+    if (m_scanCountdown >= 1)
+        return;
+    _stopScanDevice();
+    if (m_connectState != Connected)
+        publish(NotConnected);
 }
 
 void WindowsBle2::_stopScanDevice()
@@ -254,9 +257,9 @@ QCoro::Task<> WindowsBle2::_connectDevice(Record record)
     if (*deviceState.value != BleConnectionState::Connecting)
         central->connect(record.deviceId);
     // A pen that never answers must not leave the link searching for ever.
-    m_connectTimer.disconnect();
-    connect(&m_connectTimer, &QTimer::timeout, this, [this, deviceId = record.deviceId] { _giveUpConnecting(deviceId); });
-    m_connectTimer.start(m_timing.commandTimeout);
+    disconnect(m_connectTimer.get(), nullptr, this, nullptr);
+    connect(m_connectTimer.get(), &Ticker::timeout, this, [this, deviceId = record.deviceId] { _giveUpConnecting(deviceId); });
+    m_connectTimer->start(m_timing.commandTimeout, Ticker::Repeat::Once);
 }
 
 void WindowsBle2::_giveUpConnecting(const QString &deviceId)
@@ -280,7 +283,7 @@ void WindowsBle2::_handleConnection(const QString &deviceId, bool connected)
         if (deviceId.isEmpty())
             return;
         if (m_connectingDevice && deviceId == m_connectingDevice->deviceId) {
-            m_connectTimer.stop();
+            m_connectTimer->stop();
             _updateConnectedDevice(*m_connectingDevice);
         } else if (m_connectedDevice && deviceId == m_connectedDevice->deviceId) {
             _updateConnectedDevice(*m_connectedDevice);
@@ -293,7 +296,7 @@ void WindowsBle2::_handleConnection(const QString &deviceId, bool connected)
                    + idOf(m_connectedDevice));
     if (deviceId.isEmpty() || (deviceId != idOf(m_connectedDevice) && deviceId != idOf(m_connectingDevice)))
         return;
-    m_connectTimer.stop();
+    m_connectTimer->stop();
     m_connectedDevice.reset();
     m_connectingDevice.reset();
     m_connectState = NotConnected;
@@ -381,7 +384,7 @@ void WindowsBle2::_restart()
 void WindowsBle2::dispose()
 {
     _stopScanDevice();
-    m_connectTimer.stop();
+    m_connectTimer->stop();
     LoggerUtils::d(u"ble dispose"_s);
     if (m_central && m_connectedDevice) {
         m_central->setNotification(m_connectedDevice->deviceId, pen_protocol::kService, pen_protocol::kCharacteristic,

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ble_abs.h"
+#include "ticker.h"
 #include "scrivio/platform/ble_central.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -12,10 +12,13 @@
 
 namespace scrivio {
 
-// How long the link waits. The product uses the defaults; tests shorten them.
+// How long the link waits, and on what. The product uses the defaults; tests shorten them or
+// pass tickers that follow a clock they move by hand.
 struct PenLinkTiming {
     std::chrono::milliseconds scanTick{1000}; // one tick of the 15-tick scan countdown
     std::chrono::milliseconds commandTimeout{15000};
+    // Makes the timers of the scan countdown and of a connection attempt.
+    TickerFactory makeTicker = makeQtTicker;
 };
 
 // The pen link over the platform's Bluetooth LE central: follows the adapter, scans for the
@@ -47,6 +50,7 @@ private:
     void _initBLE();
     void _startScanDevice();
     void _setScanTimer(bool on);
+    void _scanTick();
     void _stopScanDevice();
     QCoro::Task<> _connectDevice(Record record);
     QCoro::Task<> _updateConnectedDevice(Record record);
@@ -82,8 +86,8 @@ private:
     bool m_discardingFrame = false; // the frame was too long: its rest is ignored up to the next start
     int m_connection = 0;           // bumped by _forgetConnection; a wait compares it to know it is still current
     bool m_searchOwed = false;      // a lost pen is to be searched for as soon as Bluetooth is on
-    QTimer *m_scanTimer = nullptr;
-    QTimer m_connectTimer; // bounds a connection attempt that never gets an answer
+    std::unique_ptr<Ticker> m_scanTimer;
+    std::unique_ptr<Ticker> m_connectTimer; // bounds a connection attempt that never gets an answer
     int m_scanCountdown = kScanTicks;
     QString m_langId = QStringLiteral("en-US");
 };
