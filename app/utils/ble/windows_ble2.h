@@ -22,8 +22,9 @@ struct PenLinkTiming {
 };
 
 // The pen link over the platform's Bluetooth LE central: follows the adapter, scans for the
-// pen, connects, subscribes to its text, reconnects after a loss, publishes the connection
-// state, turns notifications into scanned text and writes commands to the pen.
+// pen, connects, subscribes to its text, reconnects after a loss, turns notifications into
+// scans and writes commands to the pen. The connection state, the scans and what the user is
+// to be told go out through BLEAbs's signals.
 class WindowsBle2 : public BLEAbs {
     Q_OBJECT
 public:
