@@ -98,9 +98,13 @@ void MyApp::wirePenLink()
     // Through the helper: the links it makes later (after the home screen's first frame) are
     // heard as well. Direct connections keep the link's log lines and the toast in order.
     BLEHelper &pen = BLEHelper::INSTANCE;
-    connect(&pen, &BLEHelper::statePublished, m_bleStateProvider, &BLEStateProvider::updateState);
-    connect(&pen, &BLEHelper::scanReceived, m_bleResultProvider, &BLEResultProvider::updateState);
-    connect(&pen, &BLEHelper::noticeRaised, this, [](BLEAbs::Notice notice) { UIUtils::showToast(noticeText(notice)); });
+    connect(&pen, &BLEHelper::statePublished, m_bleStateProvider, &BLEStateProvider::updateState,
+            Qt::DirectConnection);
+    connect(&pen, &BLEHelper::scanReceived, m_bleResultProvider, &BLEResultProvider::updateState,
+            Qt::DirectConnection);
+    connect(
+        &pen, &BLEHelper::noticeRaised, this, [](BLEAbs::Notice notice) { UIUtils::showToast(noticeText(notice)); },
+        Qt::DirectConnection);
 }
 
 void MyApp::applyConfiguration()
