@@ -3,6 +3,7 @@
 #include "l10n/app_localization_delegate.h"
 #include "l10n/interface_languages.h"
 #include "l10n/qt_translations.h"
+#include "l10n/s.h"
 #include "my_home_page.h"
 #include "navigation/navigator.h"
 #include "state/ble_result_provider.h"
@@ -13,7 +14,9 @@
 #include "scrivio/platform/app_data_folder.h"
 #include "scrivio/service_registry.h"
 #include "theme/app_theme.h"
+#include "utils/ble/ble_helper.h"
 #include "utils/logger_utils.h"
+#include "utils/ui_utils.h"
 #include "widgets/toast_overlay.h"
 
 #include <QCoreApplication>
@@ -24,6 +27,24 @@
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
+
+namespace {
+
+// The words for what the pen link tells, in the current interface language.
+QString noticeText(BLEAbs::Notice notice)
+{
+    switch (notice) {
+    case BLEAbs::Notice::BluetoothOff:
+        return S::current().text_ble_turn_off();
+    case BLEAbs::Notice::BluetoothUnavailable:
+        return S::current().text_ble_unavailable();
+    case BLEAbs::Notice::PenConnected:
+        return S::current().hint_ble_connected();
+    }
+    return QString();
+}
+
+} // namespace
 
 const QStringList MyApp::kSupportedLocales = interfaceLanguageCodes();
 
@@ -49,6 +70,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
 
     connect(m_languageProvider, &LanguageProvider::changed, this, &MyApp::applyConfiguration);
     applyConfiguration();
+    wirePenLink();
 
     m_navigator->setRoot(new MyHomePage(options.launchDuration));
 }
@@ -70,6 +92,20 @@ void MyApp::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_navigator->setGeometry(rect());
     m_overlay->setGeometry(rect());
+}
+
+void MyApp::wirePenLink()
+{
+    // Through the helper: the links it makes later (after the home screen's first frame) are
+    // heard as well. Direct connections keep the link's log lines and the toast in order.
+    BLEHelper &pen = BLEHelper::INSTANCE;
+    connect(&pen, &BLEHelper::statePublished, m_bleStateProvider, &BLEStateProvider::updateState,
+            Qt::DirectConnection);
+    connect(&pen, &BLEHelper::scanReceived, m_bleResultProvider, &BLEResultProvider::updateState,
+            Qt::DirectConnection);
+    connect(
+        &pen, &BLEHelper::noticeRaised, this, [](BLEAbs::Notice notice) { UIUtils::showToast(noticeText(notice)); },
+        Qt::DirectConnection);
 }
 
 void MyApp::applyConfiguration()

@@ -19,8 +19,8 @@ struct AppOptions {
     std::chrono::milliseconds launchDuration = std::chrono::seconds(3);
 };
 
-// The app root: the shared notifiers above every screen, the app-wide configuration, the
-// screen stack and, above it, the overlay for toasts.
+// The app root: the shared notifiers above every screen (fed by the pen link), the app-wide
+// configuration, the screen stack and, above it, the overlay for toasts.
 class MyApp : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +46,8 @@ protected:
 private:
     // Applies the configuration for the current locale; every screen retranslates.
     void applyConfiguration();
+    // Feeds the notifiers and the toasts from the pen link.
+    void wirePenLink();
 
     LanguageProvider *m_languageProvider;
     BLEStateProvider *m_bleStateProvider;

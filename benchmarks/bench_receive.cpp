@@ -7,7 +7,6 @@
 #include "median.h"
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
-#include "state/ble_state_provider.h"
 #include "utils/ble/windows_ble2.h"
 #include "utils/log_writer.h"
 #include "widgets/scanned_text_area.h"
@@ -39,7 +38,6 @@ int main(int argc, char **argv)
     ServiceRegistry::instance().add<platform::BleCentral>(central);
 
     QWidget context;
-    new BLEStateProvider(&context);
     auto *result = new BLEResultProvider(&context);
     // The text area shows the document, as on the home screen.
     ScannedTextArea textArea(&context);
@@ -47,7 +45,9 @@ int main(int argc, char **argv)
     context.resize(1000, 700);
     context.show();
 
-    WindowsBle2 link(&context);
+    WindowsBle2 link;
+    // The scans reach the scanned text as the app root wires them.
+    QObject::connect(&link, &BLEAbs::scanReceived, result, &BLEResultProvider::updateState);
     QCoreApplication::processEvents();
     QCoro::waitFor(link.checkBLE());
     central->advertise(kPen, u"Scrivio"_s);

@@ -218,8 +218,12 @@ void HomePage::initState()
                 _handleTextChanged(m_result->text());
         });
     }
-    if (m_state)
-        connect(m_state, &BLEStateProvider::changed, this, &HomePage::buildConnectionRow);
+    if (m_state) {
+        connect(m_state, &BLEStateProvider::changed, this, [this] {
+            buildConnectionRow();
+            sendScanLanguageToPen();
+        });
+    }
 
     m_speech->_initTTS();
     _initLanguage();
@@ -234,7 +238,7 @@ void HomePage::initState()
 
 void HomePage::afterFirstFrame()
 {
-    BLEHelper::INSTANCE.init(this);
+    BLEHelper::INSTANCE.init();
     _reloadImg();
     _checkBluePermission();
 }
@@ -323,6 +327,7 @@ void HomePage::retranslate()
     m_voiceLabel->setText(texts.text_read_voice());
     m_textArea->setPlaceholderText(texts.hintText());
     buildConnectionRow();
+    sendScanLanguageToPen();
 }
 
 void HomePage::setScanLanguage(const LanguageChoice &language)
@@ -334,6 +339,7 @@ void HomePage::setScanLanguage(const LanguageChoice &language)
 void HomePage::build()
 {
     buildConnectionRow();
+    sendScanLanguageToPen();
     m_scanName->setText(m_scanLanguage.name);
     const QString voiceName = m_speech->synthesisLanguage().name;
     m_voiceName->setText(m_voiceName->fontMetrics().elidedText(voiceName, Qt::ElideRight, m_voiceName->width()));
@@ -352,8 +358,12 @@ void HomePage::buildConnectionRow()
     const bool connected = m_state && m_state->state() == BLEStateProvider::Connected;
     m_connectionText->setText(connected ? S::current().text_connected() : S::current().text_disconnect());
     m_connect->setVisible(!connected);
-    if (connected)
-        BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLanguage().id);
+}
+
+void HomePage::sendScanLanguageToPen()
+{
+    if (m_state && m_state->state() == BLEStateProvider::Connected)
+        BLEHelper::INSTANCE.sendData(u"langId:"_s + m_scanLanguage.id);
 }
 
 void HomePage::buildTextArea()
@@ -424,7 +434,7 @@ QCoro::Task<> HomePage::_openScanLanguagePage()
     if (!self || !choice.isValid())
         co_return;
     setScanLanguage(choice.value<LanguageChoice>());
-    BLEHelper::INSTANCE.sendData(u"langId:"_s + scanLanguage().id);
+    BLEHelper::INSTANCE.sendData(u"langId:"_s + m_scanLanguage.id);
 }
 
 QCoro::Task<> HomePage::_openSynthesisLanguagePage()

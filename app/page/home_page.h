@@ -19,8 +19,8 @@ class ScannedTextArea;
 class SpeechController;
 
 // The screen people use all day: the pen's connection, the scan and speech languages, the
-// scanned text, the tools to read it aloud, copy and clear it, and the export bar. It owns
-// the pen link from its first frame until it goes away.
+// scanned text, the tools to read it aloud, copy and clear it, and the export bar. It has the
+// pen link started after its first frame and stopped when it goes away.
 class HomePage : public Page {
     Q_OBJECT
 public:
@@ -53,6 +53,8 @@ private:
     void _reloadImg();
     void build();
     void buildConnectionRow();
+    // Tells a connected pen the scan language; done with every rebuild of the connection row.
+    void sendScanLanguageToPen();
     void buildTextArea();
     void retranslate();
 

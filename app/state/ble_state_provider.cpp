@@ -2,7 +2,7 @@
 
 namespace scrivio {
 
-void BLEStateProvider::updateState(int state)
+void BLEStateProvider::updateState(State state)
 {
     m_state = state;
     emit changed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/ble/connection_state.h"
+
 #include <QObject>
 
 namespace scrivio {
@@ -8,24 +10,20 @@ namespace scrivio {
 class BLEStateProvider : public QObject {
     Q_OBJECT
 public:
-    enum State : int {
-        NotConnected = 0,
-        Connecting = 1, // searching or connecting
-        Connected = 2,
-        NotReported = 3, // the start value; the pen link never publishes it
-    };
+    using State = ConnectionState;
+    using enum ConnectionState;
 
     using QObject::QObject;
 
-    int state() const { return m_state; }
+    State state() const { return m_state; }
     // Stores the state and notifies, also when it is unchanged.
-    void updateState(int state);
+    void updateState(State state);
 
 signals:
     void changed();
 
 private:
-    int m_state = NotReported;
+    State m_state = NotReported;
 };
 
 } // namespace scrivio

@@ -15,6 +15,7 @@
 #include "services/qt_preference_store.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
+#include "state/language_provider.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/shared_pre_utils.h"
 #include "widgets/scanned_text_area.h"
@@ -80,9 +81,13 @@ private slots:
         QCOMPARE(permissions->requests, answers.isEmpty() ? 0 : 1);
         if (checks) {
             QTRY_VERIFY(m_central->scansStarted.size() == 1);
+            QVERIFY(logText().contains(u"  ble check state:"_s));
         } else {
+            // The toast ends the permission check: the pen link was never asked to look.
             QTRY_COMPARE(toast(), u"Please enable Bluetooth and location permissions"_s);
-            QTest::qWait(20);
+            const QString log = logText();
+            QVERIFY(log.contains(u"  show toast:Please enable Bluetooth and location permissions"_s));
+            QVERIFY(!log.contains(u"  ble check state:"_s));
             QVERIFY(m_central->scansStarted.isEmpty());
         }
     }
@@ -104,6 +109,83 @@ private slots:
         const auto writes = m_central->writes.size();
         m_tts->onStart();
         QTRY_VERIFY(m_central->writes.size() > writes);
+    }
+
+    void everyRebuildOfTheConnectionRowSendsTheScanLanguageOnce_data()
+    {
+        QTest::addColumn<QString>("rebuild");
+        QTest::newRow("speech starts") << u"speech"_s;
+        QTest::newRow("interface language changes") << u"language"_s;
+        QTest::newRow("the connection state is published again") << u"state"_s;
+    }
+    void everyRebuildOfTheConnectionRowSendsTheScanLanguageOnce()
+    {
+        QFETCH(QString, rebuild);
+        openHome();
+        m_central->advertise(u"pen"_s, u"Scrivio"_s);
+        m_central->reportConnection(u"pen"_s, true);
+        QCOMPARE(m_app->bleStateProvider()->state(), Connected);
+        const auto writes = m_central->writes.size();
+        if (rebuild == u"speech"_s)
+            m_tts->onStart();
+        else if (rebuild == u"language"_s)
+            m_app->languageProvider()->changeLanguage(u"de"_s);
+        else
+            BLEHelper::INSTANCE.checkBLE();
+        QCOMPARE(m_central->writes.size(), writes + 1);
+        QCOMPARE(m_central->writes.last().value, QByteArray("langId:en-US"));
+    }
+
+    void aScanFromThePenLandsInTheScannedText()
+    {
+        openHome();
+        m_central->advertise(u"pen"_s, u"Scrivio"_s);
+        m_central->reportConnection(u"pen"_s, true);
+        QCOMPARE(m_app->bleStateProvider()->state(), Connected);
+        m_app->bleResultProvider()->updateState(u"Earlier. "_s);
+        for (const QByteArray &notification : {QByteArray("[START]"), QByteArray("Hello"), QByteArray("[END]")})
+            m_central->notify(u"pen"_s, notification);
+        QCOMPARE(m_app->bleResultProvider()->text(), u"Earlier. Hello "_s);
+        QCOMPARE(findChild<ScannedTextArea>(u"scannedText"_s)->toPlainText(), u"Earlier. Hello "_s);
+    }
+
+    void thePensNoticesAreToastsInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("toastShown");
+        QTest::addColumn<QString>("loggedBefore"); // the pen link's line just before the toast's
+        QTest::newRow("Bluetooth off") << u"off"_s << u"en"_s << u"Please turn on Bluetooth"_s << u"ble is turn off"_s;
+        QTest::newRow("Bluetooth off, German")
+            << u"off"_s << u"de"_s << u"Bitte schalten Sie den Bluetooth-Schalter ein"_s << u"ble is turn off"_s;
+        QTest::newRow("Bluetooth unavailable, German") << u"unsupported"_s << u"de"_s
+                                                       << u"Bluetooth ist nicht verfügbar"_s
+                                                       << u"ble is not available: unsupported"_s;
+        QTest::newRow("pen connected, German") << u"connected"_s << u"de"_s << u"Bluetooth ist verbunden"_s
+                                               << u"ble connected device: Scrivio, pen, 1"_s;
+    }
+    void thePensNoticesAreToastsInTheInterfaceLanguage()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, language);
+        QFETCH(QString, toastShown);
+        QFETCH(QString, loggedBefore);
+        openHome();
+        m_app->languageProvider()->changeLanguage(language);
+        if (event == u"connected"_s) {
+            m_central->advertise(u"pen"_s, u"Scrivio"_s);
+            m_central->reportConnection(u"pen"_s, true);
+        } else {
+            m_central->reportAvailability(event == u"off"_s ? platform::BleAvailability::Off
+                                                            : platform::BleAvailability::Unsupported);
+        }
+        QCOMPARE(toast(), toastShown);
+        const QStringList lines = logText().split(u'\n');
+        const auto toastLine = std::find_if(lines.begin(), lines.end(), [&](const QString &line) {
+            return line.endsWith(u"  show toast:"_s + toastShown);
+        });
+        QVERIFY(toastLine != lines.begin() && toastLine != lines.end());
+        QVERIFY2(std::prev(toastLine)->endsWith(u"  "_s + loggedBefore), qPrintable(*std::prev(toastLine)));
     }
 
     void languagesOnAFirstStart()
@@ -309,11 +391,11 @@ private slots:
         // resetScan turned 0 into 1: the screen waits.
         QVERIFY(qobject_cast<BleScanPage *>(m_app->navigator()->top()));
         QCOMPARE(m_app->bleStateProvider()->state(), 1);
-        m_app->bleStateProvider()->updateState(3);
+        m_app->bleStateProvider()->updateState(NotReported);
         QVERIFY(qobject_cast<BleScanPage *>(m_app->navigator()->top()));
 
         m_app->overlay()->showToast(QString());
-        m_app->bleStateProvider()->updateState(outcome);
+        m_app->bleStateProvider()->updateState(ConnectionState(outcome));
         QVERIFY(qobject_cast<HomePage *>(m_app->navigator()->top()));
         QCOMPARE(toast(), toastShown);
     }
@@ -366,6 +448,7 @@ private:
         return child;
     }
     QString toast() const { return m_app->overlay()->toast() ? m_app->overlay()->toast()->text() : QString(); }
+    QString logText() const { return test::todaysLogText(m_folder->path()); }
 
     test::RegistryScope m_registry;
     std::optional<QTemporaryDir> m_folder;

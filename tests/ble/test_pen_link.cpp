@@ -1,14 +1,11 @@
 #include "fake_ble_central.h"
 #include "fakes.h"
-#include "l10n/s.h"
 #include "log_reader.h"
+#include "manual_clock.h"
 #include "registry_scope.h"
-#include "state/ble_result_provider.h"
-#include "state/ble_state_provider.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/ble/pen_protocol.h"
 #include "utils/ble/windows_ble2.h"
-#include "widgets/toast_overlay.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,6 +22,8 @@ using platform::BleNotificationMode;
 using Notifications = QList<QByteArray>;
 using Call = test::FakeBleCentral::Call;
 using Services = platform::BleResult<QList<platform::BleService>>;
+using Notice = BLEAbs::Notice;
+using Notices = QList<Notice>;
 
 namespace {
 
@@ -32,7 +31,9 @@ const QString kPen = u"AA:BB:CC:DD:EE:01"_s;
 const QString kOtherPen = u"AA:BB:CC:DD:EE:02"_s;
 const QByteArray kStart("[START]");
 const QByteArray kEnd("[END]");
-const PenLinkTiming kFast{5ms, 200ms};
+// The product's waits; they pass only as the test moves its clock.
+const std::chrono::milliseconds kTick = PenLinkTiming().scanTick;
+const std::chrono::milliseconds kCommandTimeout = PenLinkTiming().commandTimeout;
 
 } // namespace
 
@@ -44,16 +45,12 @@ private slots:
         QVERIFY(m_documents.emplace().isValid());
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_documents->path()));
         m_central = m_registry.add<platform::BleCentral>(std::make_shared<test::FakeBleCentral>());
-        m_context.emplace();
-        m_state = new BLEStateProvider(&*m_context);
-        m_result = new BLEResultProvider(&*m_context);
-        m_toasts = new ToastOverlay(&*m_context);
-        S::load(u"en"_s);
+        m_clock = test::ManualClock();
     }
     void cleanup()
     {
+        m_told.reset();
         m_link.reset();
-        m_context.reset();
     }
 
     void availabilityReports_data()
@@ -61,27 +58,27 @@ private slots:
         QTest::addColumn<BleAvailability>("report");
         QTest::addColumn<int>("availability");
         QTest::addColumn<int>("published");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("on") << BleAvailability::On << 5 << 0 << QString();
-        QTest::newRow("off") << BleAvailability::Off << 4 << 0 << u"Please turn on Bluetooth"_s;
-        QTest::newRow("unsupported") << BleAvailability::Unsupported << 3 << 3 << u"Bluetooth unavailable"_s;
-        QTest::newRow("unknown") << BleAvailability::Unknown << 3 << 3 << u"Bluetooth unavailable"_s;
-        QTest::newRow("unauthorized") << BleAvailability::Unauthorized << 3 << 3 << QString();
+        QTest::addColumn<Notices>("notices");
+        QTest::newRow("on") << BleAvailability::On << 5 << 0 << Notices{};
+        QTest::newRow("off") << BleAvailability::Off << 4 << 0 << Notices{Notice::BluetoothOff};
+        QTest::newRow("unsupported") << BleAvailability::Unsupported << 3 << 3 << Notices{Notice::BluetoothUnavailable};
+        QTest::newRow("unknown") << BleAvailability::Unknown << 3 << 3 << Notices{Notice::BluetoothUnavailable};
+        QTest::newRow("unauthorized") << BleAvailability::Unauthorized << 3 << 3 << Notices{};
     }
     void availabilityReports()
     {
         QFETCH(BleAvailability, report);
         QFETCH(int, availability);
         QFETCH(int, published);
-        QFETCH(QString, toast);
+        QFETCH(Notices, notices);
         m_central->adapter = report;
         createLink();
-        QTRY_COMPARE(m_link->availability(), availability);
-        QTest::qWait(10);
+        // The report the link gets on registering is all it hears.
+        QTRY_COMPARE(m_central->registrationReportsDelivered(), 1);
         QCOMPARE(m_link->availability(), availability);
-        QCOMPARE(m_state->state(), published);
-        QCOMPARE(m_toasts->toast() ? m_toasts->toast()->text() : QString(), toast);
-        QCOMPARE(m_central->commandTimeout, kFast.commandTimeout);
+        QCOMPARE(lastPublished(), published);
+        QCOMPARE(noticesRaised(), notices);
+        QCOMPARE(m_central->commandTimeout, kCommandTimeout);
     }
 
     void aCheckScansForThePenOnlyWhenIdleAndOn()
@@ -123,7 +120,7 @@ private slots:
         m_central->advertise(deviceId, name, true);
         QCOMPARE(m_central->connects.size(), connects ? 1 : 0);
         QCOMPARE(m_link->connectState(), connects ? 1 : 0);
-        QCOMPARE(m_state->state(), connects ? 1 : 0);
+        QCOMPARE(lastPublished(), connects ? 1 : 0);
         QCOMPARE(m_link->scanning(), !connects);
         if (connects)
             QVERIFY(logText().contains(u"  ble scan device: "_s + name + u", "_s + deviceId + u", pair:true\n"_s));
@@ -148,8 +145,8 @@ private slots:
         m_central->services = platform::BleResult<QList<platform::BleService>>::success(services);
         connectPen();
         QCOMPARE(m_link->connectState(), 2);
-        QCOMPARE(m_state->state(), 2);
-        QCOMPARE(m_toasts->toast()->text(), u"Bluetooth connected"_s);
+        QCOMPARE(lastPublished(), 2);
+        QCOMPARE(noticesRaised(), Notices{Notice::PenConnected});
         QCOMPARE(m_central->notificationSwitches.size(), subscribes ? 1 : 0);
         if (subscribes) {
             const auto &on = m_central->notificationSwitches.first();
@@ -170,15 +167,15 @@ private slots:
         startScanning();
         m_central->advertise(kPen, u"Scrivio"_s);
         QCOMPARE(m_link->connectState(), 2);
-        QCOMPARE(m_state->state(), 2);
+        QCOMPARE(lastPublished(), 2);
         QVERIFY(m_central->connects.isEmpty());
         QCOMPARE(m_central->notificationSwitches.size(), 1);
-        QVERIFY(!m_toasts->toast());
+        QVERIFY(noticesRaised().isEmpty());
         // Its scans arrive.
         m_central->notify(kPen, kStart);
         m_central->notify(kPen, "Hi");
         m_central->notify(kPen, kEnd);
-        QCOMPARE(m_result->text(), u"Hi "_s);
+        QCOMPARE(scansReceived(), QStringList{u"Hi "_s});
     }
 
     void aFailedDiscoveryLeavesTheLinkConnecting_data()
@@ -195,7 +192,7 @@ private slots:
         m_central->services = services;
         connectPen();
         QCOMPARE(m_link->connectState(), 1);
-        QCOMPARE(m_state->state(), 1);
+        QCOMPARE(lastPublished(), 1);
         QVERIFY(m_central->notificationSwitches.isEmpty());
         QVERIFY(logText().contains(u"  ble get service error:GATT error"_s));
     }
@@ -223,12 +220,12 @@ private slots:
 
         m_central->deviceStates.remove(kPen);
         m_central->reportConnection(kPen, false);
-        QCOMPARE(m_state->state(), 0);
+        QCOMPARE(lastPublished(), 0);
         if (discoveryFails)
             m_central->services = Services::failure(u"disconnected"_s);
         m_central->release(Call::Discover);
         QCOMPARE(m_link->connectState(), 0);
-        QCOMPARE(m_state->state(), 0);
+        QCOMPARE(lastPublished(), 0);
         QVERIFY(m_central->notificationSwitches.isEmpty());
         // The search that the loss started goes on and finds the pen again.
         m_central->services = Services::success({test::FakeBleCentral::penService()});
@@ -240,10 +237,10 @@ private slots:
     {
         connectPen();
         m_central->reportConnection(u"11:22:33:44:55:66"_s, false);
-        QCOMPARE(m_state->state(), 2);
+        QCOMPARE(lastPublished(), 2);
 
         m_central->reportConnection(kPen, false);
-        QCOMPARE(m_state->state(), 0);
+        QCOMPARE(lastPublished(), 0);
         QCOMPARE(m_link->connectState(), 0);
         // Restarted: the link registered again and scans without anyone asking.
         QVERIFY(m_central->availabilityHandler);
@@ -251,7 +248,7 @@ private slots:
         QVERIFY(m_link->scanning());
         m_central->advertise(kPen, u"Scrivio"_s);
         m_central->reportConnection(kPen, true);
-        QCOMPARE(m_state->state(), 2);
+        QCOMPARE(lastPublished(), 2);
     }
 
     void aPenLostToBluetoothGoingOffIsSearchedForWhenItIsBack_data()
@@ -276,7 +273,7 @@ private slots:
             QCoreApplication::processEvents(); // the availability report of the restart
         }
         m_central->reportAvailability(BleAvailability::Off);
-        QCOMPARE(m_state->state(), 0);
+        QCOMPARE(lastPublished(), 0);
         QVERIFY(!m_link->scanning());
         const qsizetype scans = m_central->scansStarted.size();
 
@@ -307,7 +304,7 @@ private slots:
         };
         m_central->reportConnection(kPen, false);
         QCOMPARE(seen, expected);
-        QCOMPARE(m_state->state(), 0);
+        QCOMPARE(lastPublished(), 0);
         QVERIFY(m_central->connectionHandler);
         QVERIFY(m_link->scanning());
     }
@@ -325,9 +322,15 @@ private slots:
     {
         startScanning();
         m_link->resetScan();
-        QCOMPARE(m_state->state(), 1);
-        QTRY_VERIFY(!m_link->scanning());
-        QCOMPARE(m_state->state(), 0);
+        QCOMPARE(lastPublished(), 1);
+        m_clock.advance(14 * kTick);
+        QVERIFY(m_link->scanning());
+        QCOMPARE(m_link->scanCountdown(), 1);
+        QCOMPARE(lastPublished(), 1);
+        QCOMPARE(m_central->scansStopped, 0);
+        m_clock.advance(kTick);
+        QVERIFY(!m_link->scanning());
+        QCOMPARE(lastPublished(), 0);
         QCOMPARE(m_central->scansStopped, 1);
         QVERIFY(logText().contains(u"  ble scan timeout: 0, count:14\n"_s));
         QVERIFY(logText().contains(u"  ble scan timeout: 0, count:0\n"_s));
@@ -346,33 +349,53 @@ private slots:
     {
         QFETCH(int, shown);
         QFETCH(int, published);
-        createLink(PenLinkTiming{1h, 1h});
-        QTRY_COMPARE(m_link->availability(), 5);
-        m_state->updateState(shown);
-        QSignalSpy changed(m_state, &BLEStateProvider::changed);
+        // The link is brought to each state the way it gets there in use.
+        createLink();
+        if (shown != NotReported)
+            QTRY_COMPARE(lastPublished(), NotConnected); // the adapter's first report
+        if (shown == Connecting || shown == Connected) {
+            QCoro::waitFor(m_link->checkBLE());
+            m_central->advertise(kPen, u"Scrivio"_s);
+        }
+        if (shown == Connected)
+            m_central->reportConnection(kPen, true);
+        QCOMPARE(lastPublished(), shown);
+        const ConnectionState connectState = m_link->connectState();
+        const bool scanning = m_link->scanning();
+
+        const qsizetype before = m_told->published.count();
         m_link->resetScan();
-        QCOMPARE(m_state->state(), published);
-        QCOMPARE(changed.count(), shown == 0 ? 1 : 0);
-        QCOMPARE(m_link->connectState(), 0);
-        QVERIFY(!m_link->scanning());
+        QCOMPARE(lastPublished(), published);
+        QCOMPARE(m_told->published.count() - before, shown == 0 ? 1 : 0);
+        QCOMPARE(m_link->connectState(), connectState);
+        QCOMPARE(m_link->scanning(), scanning);
+        QVERIFY(logText().contains(u"  reset scan %1, "_s.arg(shown)));
     }
 
     void resetScanRestartsARunningCountdown()
     {
-        createLink(PenLinkTiming{20ms, 1h});
-        QTRY_COMPARE(m_link->availability(), 5);
-        QCoro::waitFor(m_link->checkBLE());
-        QTRY_VERIFY(m_link->scanCountdown() <= 12);
+        startScanning();
+        m_clock.advance(3 * kTick + kTick / 2);
+        QCOMPARE(m_link->scanCountdown(), 12);
         m_link->resetScan();
         QCOMPARE(m_link->scanCountdown(), 15);
+        // A whole tick from now, not from the last one.
+        m_clock.advance(kTick - 1ms);
+        QCOMPARE(m_link->scanCountdown(), 15);
+        m_clock.advance(1ms);
+        QCOMPARE(m_link->scanCountdown(), 14);
     }
 
     void aConnectionWithoutAnswerIsGivenUp()
     {
         startScanning();
         m_central->advertise(kPen, u"Scrivio"_s);
-        QCOMPARE(m_state->state(), 1);
-        QTRY_COMPARE(m_state->state(), 0);
+        QCOMPARE(lastPublished(), 1);
+        m_clock.advance(kCommandTimeout - 1ms);
+        QCOMPARE(lastPublished(), 1);
+        QVERIFY(m_central->disconnects.isEmpty());
+        m_clock.advance(1ms);
+        QCOMPARE(lastPublished(), 0);
         QCOMPARE(m_central->disconnects, QStringList{kPen});
         QTRY_COMPARE(m_central->scansStarted.size(), 2);
         QVERIFY(logText().contains(u"  ble connect device timeout:"_s + kPen));
@@ -420,12 +443,9 @@ private slots:
         QFETCH(QString, appended);
         connectPen();
         QCoro::waitFor(m_link->sendData(u"langId:"_s + languageId));
-        m_result->textModel()->setPlainText(u"before|"_s);
-        QSignalSpy changed(m_result, &BLEResultProvider::changed);
         for (const QByteArray &notification : notifications)
             m_central->notify(kPen, notification);
-        QCOMPARE(m_result->text(), u"before|"_s + appended);
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(scansReceived(), QStringList{appended});
     }
 
     void markersAreFoundAsWholeBytes_data()
@@ -475,29 +495,27 @@ private slots:
         }
         QVERIFY(largest <= pen_protocol::kMaxFrameBytes);
         m_central->notify(kPen, kEnd);
-        const QString frame = delivered ? QString(frameBytes, u'a') + u' ' : QString();
-        QCOMPARE(m_result->text(), frame);
+        const QStringList frame = delivered ? QStringList{QString(frameBytes, u'a') + u' '} : QStringList();
+        QCOMPARE(scansReceived(), frame);
         QCOMPARE(logText().count(u"  ble handle receiver data too long, dropped: "_s), delivered ? 0 : 1);
 
         // Only the frame is lost: the next one arrives whole.
         for (const QByteArray &notification : {kStart, QByteArray("next"), kEnd})
             m_central->notify(kPen, notification);
-        QCOMPARE(m_result->text(), frame + u"next "_s);
+        QCOMPARE(scansReceived(), frame + QStringList{u"next "_s});
     }
 
     void aFloodOfSmallFramesAllArrives()
     {
         connectPen();
-        QSignalSpy changed(m_result, &BLEResultProvider::changed);
-        QString expected;
+        QStringList expected;
         for (int i = 0; i < 500; ++i) {
             m_central->notify(kPen, kStart);
             m_central->notify(kPen, QByteArray::number(i));
             m_central->notify(kPen, kEnd);
             expected += QString::number(i) + u' ';
         }
-        QCOMPARE(changed.count(), 500);
-        QCOMPARE(m_result->text(), expected);
+        QCOMPARE(scansReceived(), expected);
     }
 
     void aFrameEndsWithItsConnection_data()
@@ -523,7 +541,7 @@ private slots:
         }
         reconnect(next);
         m_central->notify(next, kEnd);
-        QCOMPARE(m_result->text(), QString());
+        QCOMPARE(scansReceived(), QStringList{QString()});
         QVERIFY(!logText().contains(u"before the drop"_s));
     }
 
@@ -534,9 +552,9 @@ private slots:
         m_central->notify(kPen, kStart, u"00002a38-0000-1000-8000-00805f9b34fb"_s);
         m_central->notify(kPen, "x");
         m_central->notify(u"11:22:33:44:55:66"_s, kEnd);
-        QCOMPARE(m_result->text(), QString());
+        QVERIFY(scansReceived().isEmpty());
         m_central->notify(kPen, kEnd);
-        QCOMPARE(m_result->text(), u"x "_s);
+        QCOMPARE(scansReceived(), QStringList{u"x "_s});
         QVERIFY(logText().contains(u"  ble receiver 11:22:33:44:55:66: false, 00002a37-0000-1000-8000-00805f9b34fb:true\n"_s));
     }
 
@@ -597,16 +615,32 @@ private slots:
         helper.resetScan();
         helper.dispose();
 
-        helper.init(&*m_context, kFast);
+        helper.init(timing());
         QVERIFY(!helper.isOpenBLE());
+        // It passes on what its link tells.
+        QSignalSpy published(&helper, &BLEHelper::statePublished);
         QTRY_VERIFY(helper.isOpenBLE());
+        QCOMPARE(published.count(), 1);
+        QCOMPARE(published.first().first().value<ConnectionState>(), NotConnected);
         helper.dispose();
         QVERIFY(!helper.ble());
         QVERIFY(!helper.isOpenBLE());
     }
 
 private:
-    void createLink(PenLinkTiming timing = kFast) { m_link = std::make_unique<WindowsBle2>(&*m_context, timing); }
+    PenLinkTiming timing() const
+    {
+        PenLinkTiming timing;
+        timing.makeTicker = m_clock.tickers();
+        return timing;
+    }
+
+    void createLink()
+    {
+        m_told.reset();
+        m_link = std::make_unique<WindowsBle2>(timing());
+        m_told.emplace(m_link.get());
+    }
 
     void startScanning()
     {
@@ -624,7 +658,7 @@ private:
         m_central->advertise(deviceId, u"Scrivio"_s);
         QCOMPARE(m_central->connects.last(), deviceId);
         m_central->reportConnection(deviceId, true);
-        QCOMPARE(m_state->state(), 2);
+        QCOMPARE(lastPublished(), 2);
     }
 
     void connectPen()
@@ -637,14 +671,44 @@ private:
 
     QString logText() const { return test::todaysLogText(m_documents->path()); }
 
+    // What the link told through its signals.
+    struct Told {
+        explicit Told(BLEAbs *link)
+            : published(link, &BLEAbs::statePublished)
+            , scans(link, &BLEAbs::scanReceived)
+            , notices(link, &BLEAbs::noticeRaised)
+        {
+        }
+        QSignalSpy published;
+        QSignalSpy scans;
+        QSignalSpy notices;
+    };
+    // The state last published; NotReported before the first.
+    ConnectionState lastPublished() const
+    {
+        return m_told->published.isEmpty() ? NotReported : m_told->published.last().first().value<ConnectionState>();
+    }
+    QStringList scansReceived() const
+    {
+        QStringList texts;
+        for (const QList<QVariant> &scan : m_told->scans)
+            texts.append(scan.first().toString());
+        return texts;
+    }
+    Notices noticesRaised() const
+    {
+        Notices told;
+        for (const QList<QVariant> &notice : m_told->notices)
+            told.append(notice.first().value<Notice>());
+        return told;
+    }
+
     test::RegistryScope m_registry;
     std::optional<QTemporaryDir> m_documents;
     std::shared_ptr<test::FakeBleCentral> m_central;
-    std::optional<QWidget> m_context;
-    BLEStateProvider *m_state = nullptr;
-    BLEResultProvider *m_result = nullptr;
-    ToastOverlay *m_toasts = nullptr;
+    test::ManualClock m_clock;
     std::unique_ptr<WindowsBle2> m_link;
+    std::optional<Told> m_told;
 };
 
 QTEST_MAIN(TestPenLink)

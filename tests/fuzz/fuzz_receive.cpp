@@ -6,14 +6,11 @@
 #include "fakes.h"
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
-#include "state/ble_state_provider.h"
 #include "utils/ble/pen_protocol.h"
 #include "utils/ble/windows_ble2.h"
-#include "widgets/toast_overlay.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,19 +73,17 @@ QString textFrom(Input &input)
 
 struct World {
     std::shared_ptr<test::FakeBleCentral> central;
-    std::unique_ptr<QWidget> context;
-    BLEResultProvider *result = nullptr;
+    std::unique_ptr<BLEResultProvider> result;
     std::unique_ptr<WindowsBle2> link;
 
     World()
     {
         central = std::make_shared<test::FakeBleCentral>();
         ServiceRegistry::instance().add<platform::BleCentral>(central);
-        context = std::make_unique<QWidget>();
-        new BLEStateProvider(context.get());
-        result = new BLEResultProvider(context.get());
-        new ToastOverlay(context.get());
-        link = std::make_unique<WindowsBle2>(context.get(), PenLinkTiming{1ms, 50ms});
+        result = std::make_unique<BLEResultProvider>();
+        link = std::make_unique<WindowsBle2>(PenLinkTiming{1ms, 50ms});
+        // The scans reach the scanned text as the app root wires them.
+        QObject::connect(link.get(), &BLEAbs::scanReceived, result.get(), &BLEResultProvider::updateState);
         QCoreApplication::processEvents();
         connectPen();
     }

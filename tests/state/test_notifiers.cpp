@@ -21,8 +21,8 @@ private slots:
         BLEStateProvider provider;
         QCOMPARE(provider.state(), 3);
         QSignalSpy changed(&provider, &BLEStateProvider::changed);
-        provider.updateState(1);
-        provider.updateState(1);
+        provider.updateState(BLEStateProvider::Connecting);
+        provider.updateState(BLEStateProvider::Connecting);
         QCOMPARE(changed.count(), 2);
         QCOMPARE(provider.state(), 1);
     }

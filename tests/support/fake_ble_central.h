@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QTimer>
 
+#include <memory>
+
 namespace scrivio::test {
 
 // A Bluetooth client the test plays the pen with: it reports what the test says, records
@@ -74,9 +76,15 @@ public:
     void setAvailabilityHandler(AvailabilityHandler handler) override
     {
         availabilityHandler = std::move(handler);
-        if (availabilityHandler)
-            QTimer::singleShot(0, [handler = availabilityHandler, state = adapter] { handler(state); });
+        if (availabilityHandler) {
+            QTimer::singleShot(0, [handler = availabilityHandler, state = adapter, delivered = m_reportsDelivered] {
+                handler(state);
+                ++*delivered;
+            });
+        }
     }
+    // How many of the reports made on registering a handler have been delivered.
+    int registrationReportsDelivered() const { return *m_reportsDelivered; }
     void setScanResultHandler(ScanResultHandler handler) override { scanResultHandler = std::move(handler); }
     void setConnectionHandler(ConnectionHandler handler) override { connectionHandler = std::move(handler); }
     void setValueHandler(ValueHandler handler) override { valueHandler = std::move(handler); }
@@ -147,6 +155,7 @@ private:
     CallGate &gate(Call call) { return m_gates[int(call)]; }
 
     CallGate m_gates[4]; // the fake opens every gate when it goes
+    std::shared_ptr<int> m_reportsDelivered = std::make_shared<int>(0); // shared: a report may come after the fake
 };
 
 } // namespace scrivio::test

@@ -1,17 +1,25 @@
 #pragma once
 
+#include "connection_state.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
 namespace scrivio {
 
-// The pen link as the screens see it, whatever Bluetooth stack stands behind it.
+// The pen link as the screens see it, whatever Bluetooth stack stands behind it. It knows no
+// screen: what it has to tell, it tells through its signals.
 class BLEAbs : public QObject {
     Q_OBJECT
 public:
     // Availability values: 5 Bluetooth on, 4 off, 3 not known (or unsupported).
     enum Availability : int { Unknown = 3, Off = 4, On = 5 };
+    Q_ENUM(Availability)
+
+    // What the user is to be told; the app chooses the words.
+    enum class Notice { BluetoothOff, BluetoothUnavailable, PenConnected };
+    Q_ENUM(Notice)
 
     using QObject::QObject;
 
@@ -24,7 +32,14 @@ public:
     // Stops scanning, unsubscribes, disconnects and lets go of the Bluetooth client.
     virtual void dispose() = 0;
 
-    virtual int availability() const = 0;
+    virtual Availability availability() const = 0;
+
+signals:
+    // The connection state, on every publication (also when it is unchanged).
+    void statePublished(scrivio::ConnectionState state);
+    // A whole scan from the pen, joined as the scan language wants it.
+    void scanReceived(const QString &text);
+    void noticeRaised(scrivio::BLEAbs::Notice notice);
 };
 
 } // namespace scrivio

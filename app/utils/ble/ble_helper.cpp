@@ -4,10 +4,13 @@ namespace scrivio {
 
 BLEHelper BLEHelper::INSTANCE;
 
-void BLEHelper::init(QWidget *context, PenLinkTiming timing)
+void BLEHelper::init(PenLinkTiming timing)
 {
     // The new link registers with the Bluetooth client before the old one goes.
-    auto link = std::make_unique<WindowsBle2>(context, timing);
+    auto link = std::make_unique<WindowsBle2>(timing);
+    connect(link.get(), &BLEAbs::statePublished, this, &BLEHelper::statePublished, Qt::DirectConnection);
+    connect(link.get(), &BLEAbs::scanReceived, this, &BLEHelper::scanReceived, Qt::DirectConnection);
+    connect(link.get(), &BLEAbs::noticeRaised, this, &BLEHelper::noticeRaised, Qt::DirectConnection);
     m_ble = std::move(link);
 }
 

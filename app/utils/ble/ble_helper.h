@@ -7,13 +7,16 @@
 
 namespace scrivio {
 
-// The one way from a screen to the pen. Every call is safe before init and after dispose.
-class BLEHelper {
+// The one way from a screen to the pen. It owns the pen link and passes on what the link
+// tells as its own signals, so that the app root wires them once whatever link comes and
+// goes. Every call is safe before init and after dispose.
+class BLEHelper : public QObject {
+    Q_OBJECT
 public:
     static BLEHelper INSTANCE;
 
-    // Creates the pen link for the home screen; a link already there is replaced as it is.
-    void init(QWidget *context, PenLinkTiming timing = {});
+    // Creates the pen link; a link already there is replaced as it is.
+    void init(PenLinkTiming timing = {});
     // Starts the link's check without waiting for it.
     void checkBLE();
     void resetScan();
@@ -24,6 +27,12 @@ public:
     void dispose();
 
     BLEAbs *ble() const { return m_ble.get(); }
+
+signals:
+    // Those of the current link (see BLEAbs).
+    void statePublished(scrivio::ConnectionState state);
+    void scanReceived(const QString &text);
+    void noticeRaised(scrivio::BLEAbs::Notice notice);
 
 private:
     std::unique_ptr<BLEAbs> m_ble;

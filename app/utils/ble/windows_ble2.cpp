@@ -1,13 +1,10 @@
 #include "windows_ble2.h"
 
-#include "l10n/s.h"
 #include "pen_protocol.h"
 #include "scrivio/service_registry.h"
-#include "state/ble_result_provider.h"
-#include "state/ble_state_provider.h"
-#include "state/provider.h"
 #include "utils/logger_utils.h"
-#include "utils/ui_utils.h"
+
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -60,12 +57,14 @@ QString availabilityName(BleAvailability state)
 
 } // namespace
 
-WindowsBle2::WindowsBle2(QWidget *context, PenLinkTiming timing)
-    : m_central(ServiceRegistry::instance().get<platform::BleCentral>())
+WindowsBle2::WindowsBle2(PenLinkTiming timing, QObject *parent)
+    : BLEAbs(parent)
+    , m_central(ServiceRegistry::instance().get<platform::BleCentral>())
     , m_timing(timing)
-    , m_context(context)
+    , m_scanTimer(m_timing.makeTicker())
+    , m_connectTimer(m_timing.makeTicker())
 {
-    m_connectTimer.setSingleShot(true);
+    connect(m_scanTimer.get(), &Ticker::timeout, this, &WindowsBle2::_scanTick);
     _initBLE();
 }
 
@@ -103,7 +102,7 @@ void WindowsBle2::_handleAvailability(BleAvailability state)
     case BleAvailability::On:
         LoggerUtils::d(u"ble is turn on"_s);
         m_availability = On;
-        m_connectState = 0;
+        m_connectState = NotConnected;
         publish(m_connectState);
         // A pen lost while Bluetooth was going off is searched for as after any other loss.
         if (m_searchOwed)
@@ -117,16 +116,16 @@ void WindowsBle2::_handleAvailability(BleAvailability state)
         m_connectingDevice.reset();
         _forgetConnection();
         m_availability = Off;
-        m_connectState = 0;
+        m_connectState = NotConnected;
         publish(m_connectState);
-        UIUtils::showToast(S::current().text_ble_turn_off());
+        emit noticeRaised(Notice::BluetoothOff);
         break;
     case BleAvailability::Unknown:
     case BleAvailability::Unsupported:
         LoggerUtils::d(u"ble is not available: "_s + availabilityName(state));
         m_availability = Unknown;
-        m_connectState = 0;
-        UIUtils::showToast(S::current().text_ble_unavailable());
+        m_connectState = NotConnected;
+        emit noticeRaised(Notice::BluetoothUnavailable);
         break;
     case BleAvailability::Resetting:
     case BleAvailability::Unauthorized:
@@ -137,7 +136,7 @@ void WindowsBle2::_handleAvailability(BleAvailability state)
 QCoro::Task<> WindowsBle2::checkBLE()
 {
     LoggerUtils::d(u"ble check state:%1, type:%2"_s.arg(m_connectState).arg(m_availability));
-    if (m_availability == On && m_connectState == 2) {
+    if (m_availability == On && m_connectState == Connected) {
         publish(m_connectState);
         co_return;
     }
@@ -154,20 +153,20 @@ QCoro::Task<> WindowsBle2::checkBLE()
     case BleAvailability::On:
         LoggerUtils::d(u"ble is open"_s);
         m_availability = On;
-        if (m_connectState == 0)
+        if (m_connectState == NotConnected)
             _startScanDevice();
         break;
     case BleAvailability::Off:
         LoggerUtils::d(u"ble is close"_s);
         m_availability = Off;
-        m_connectState = 0;
+        m_connectState = NotConnected;
         break;
     case BleAvailability::Unknown:
     case BleAvailability::Unsupported:
         LoggerUtils::d(u"ble is not available"_s);
         m_availability = Off;
-        m_connectState = 0;
-        UIUtils::showToast(S::current().text_ble_unavailable());
+        m_connectState = NotConnected;
+        emit noticeRaised(Notice::BluetoothUnavailable);
         break;
     case BleAvailability::Resetting:
     case BleAvailability::Unauthorized:
@@ -188,23 +187,22 @@ void WindowsBle2::_startScanDevice()
 
 void WindowsBle2::_setScanTimer(bool on)
 {
-    delete m_scanTimer;
-    m_scanTimer = nullptr;
+    m_scanTimer->stop();
     if (!on)
         return;
     m_scanCountdown = kScanTicks;
-    m_scanTimer = new QTimer(this);
-    m_scanTimer->setInterval(m_timing.scanTick);
-    connect(m_scanTimer, &QTimer::timeout, this, [this] {
-        --m_scanCountdown;
-        LoggerUtils::d(u"ble scan timeout: %1, count:%2"_s.arg(m_connectState).arg(m_scanCountdown));
-        if (m_scanCountdown >= 1)
-            return;
-        _stopScanDevice();
-        if (m_connectState != 2)
-            publish(0);
-    });
-    m_scanTimer->start();
+    m_scanTimer->start(m_timing.scanTick, Ticker::Repeat::EveryInterval);
+}
+
+void WindowsBle2::_scanTick()
+{
+    --m_scanCountdown;
+    LoggerUtils::d(u"ble scan timeout: %1, count:%2"_s.arg(m_connectState).arg(m_scanCountdown));
+    if (m_scanCountdown >= 1)
+        return;
+    _stopScanDevice();
+    if (m_connectState != Connected)
+        publish(NotConnected);
 }
 
 void WindowsBle2::_stopScanDevice()
@@ -245,13 +243,13 @@ QCoro::Task<> WindowsBle2::_connectDevice(Record record)
         const int connection = m_connection;
         const bool explored = co_await _exploreServices(record);
         // Only an attempt that is still current may publish: the pen may be gone by now.
-        if (self && m_connection == connection && !explored && m_connectState != 2) {
-            m_connectState = 2;
+        if (self && m_connection == connection && !explored && m_connectState != Connected) {
+            m_connectState = Connected;
             publish(m_connectState);
         }
         co_return;
     }
-    m_connectState = 1;
+    m_connectState = Connecting;
     publish(m_connectState);
     m_connectingDevice = record;
     m_connectedDevice.reset();
@@ -259,20 +257,20 @@ QCoro::Task<> WindowsBle2::_connectDevice(Record record)
     if (*deviceState.value != BleConnectionState::Connecting)
         central->connect(record.deviceId);
     // A pen that never answers must not leave the link searching for ever.
-    m_connectTimer.disconnect();
-    connect(&m_connectTimer, &QTimer::timeout, this, [this, deviceId = record.deviceId] { _giveUpConnecting(deviceId); });
-    m_connectTimer.start(m_timing.commandTimeout);
+    disconnect(m_connectTimer.get(), nullptr, this, nullptr);
+    connect(m_connectTimer.get(), &Ticker::timeout, this, [this, deviceId = record.deviceId] { _giveUpConnecting(deviceId); });
+    m_connectTimer->start(m_timing.commandTimeout, Ticker::Repeat::Once);
 }
 
 void WindowsBle2::_giveUpConnecting(const QString &deviceId)
 {
-    if (m_connectState != 1 || idOf(m_connectingDevice) != deviceId)
+    if (m_connectState != Connecting || idOf(m_connectingDevice) != deviceId)
         return;
     LoggerUtils::d(u"ble connect device timeout:"_s + deviceId);
     m_central->disconnect(deviceId);
     m_connectingDevice.reset();
     _forgetConnection();
-    m_connectState = 0;
+    m_connectState = NotConnected;
     publish(m_connectState);
     checkBLE();
 }
@@ -285,7 +283,7 @@ void WindowsBle2::_handleConnection(const QString &deviceId, bool connected)
         if (deviceId.isEmpty())
             return;
         if (m_connectingDevice && deviceId == m_connectingDevice->deviceId) {
-            m_connectTimer.stop();
+            m_connectTimer->stop();
             _updateConnectedDevice(*m_connectingDevice);
         } else if (m_connectedDevice && deviceId == m_connectedDevice->deviceId) {
             _updateConnectedDevice(*m_connectedDevice);
@@ -298,10 +296,10 @@ void WindowsBle2::_handleConnection(const QString &deviceId, bool connected)
                    + idOf(m_connectedDevice));
     if (deviceId.isEmpty() || (deviceId != idOf(m_connectedDevice) && deviceId != idOf(m_connectingDevice)))
         return;
-    m_connectTimer.stop();
+    m_connectTimer->stop();
     m_connectedDevice.reset();
     m_connectingDevice.reset();
-    m_connectState = 0;
+    m_connectState = NotConnected;
     publish(m_connectState);
     _restart();
     // Searched for again at once, or as soon as Bluetooth is on again if it went off meanwhile.
@@ -313,9 +311,9 @@ QCoro::Task<> WindowsBle2::_updateConnectedDevice(Record record)
 {
     LoggerUtils::d(u"ble connected device: "_s + record.name + u", "_s + record.deviceId + u", "_s
                    + QString::number(m_connectState));
-    if (m_connectState == 2)
+    if (m_connectState == Connected)
         co_return;
-    UIUtils::showToast(S::current().hint_ble_connected());
+    emit noticeRaised(Notice::PenConnected);
     m_connectedDevice = record;
     m_connectingDevice.reset();
     _forgetConnection();
@@ -359,7 +357,7 @@ QCoro::Task<bool> WindowsBle2::_exploreServices(Record record)
                                          BleNotificationMode::Notification);
         }
     }
-    m_connectState = 2;
+    m_connectState = Connected;
     publish(m_connectState);
     co_return true;
 }
@@ -386,7 +384,7 @@ void WindowsBle2::_restart()
 void WindowsBle2::dispose()
 {
     _stopScanDevice();
-    m_connectTimer.stop();
+    m_connectTimer->stop();
     LoggerUtils::d(u"ble dispose"_s);
     if (m_central && m_connectedDevice) {
         m_central->setNotification(m_connectedDevice->deviceId, pen_protocol::kService, pen_protocol::kCharacteristic,
@@ -407,11 +405,9 @@ void WindowsBle2::dispose()
 
 void WindowsBle2::resetScan()
 {
-    const auto *state = findProvider<BLEStateProvider>(m_context);
-    const int shown = state ? state->state() : BLEStateProvider::NotReported;
-    LoggerUtils::d(u"reset scan %1, "_s.arg(shown) + boolText(m_scanning));
-    if (shown == 0)
-        publish(1);
+    LoggerUtils::d(u"reset scan %1, "_s.arg(m_published) + boolText(m_scanning));
+    if (m_published == NotConnected)
+        publish(Connecting);
     if (m_scanning)
         _setScanTimer(true);
 }
@@ -455,8 +451,7 @@ void WindowsBle2::_handleReceiverData(const QByteArray &value)
     const QString decoded = QString::fromUtf8(m_receiveBuffer);
     m_receiveBuffer.clear();
     LoggerUtils::d(u"ble handle receiver data end:"_s + decoded + u", langId:"_s + m_langId);
-    if (auto *result = findProvider<BLEResultProvider>(m_context))
-        result->updateState(pen_protocol::joinedText(decoded, m_langId));
+    emit scanReceived(pen_protocol::joinedText(decoded, m_langId));
 }
 
 QCoro::Task<bool> WindowsBle2::sendData(QString text)
@@ -465,7 +460,7 @@ QCoro::Task<bool> WindowsBle2::sendData(QString text)
         m_langId = QString(text).remove(pen_protocol::kLanguageCommandPrefix);
         LoggerUtils::d(u"ble update langId:"_s + m_langId);
     }
-    if (m_availability != On || m_connectState != 2)
+    if (m_availability != On || m_connectState != Connected)
         co_return false;
     if (!m_connectedDevice) {
         LoggerUtils::d(u"ble send data:"_s + text + u" failed, device is NULL"_s);
@@ -495,10 +490,10 @@ QCoro::Task<bool> WindowsBle2::sendData(QString text)
     co_return true;
 }
 
-void WindowsBle2::publish(int state)
+void WindowsBle2::publish(ConnectionState state)
 {
-    if (auto *notifier = findProvider<BLEStateProvider>(m_context))
-        notifier->updateState(state);
+    m_published = state;
+    emit statePublished(state);
 }
 
 } // namespace scrivio

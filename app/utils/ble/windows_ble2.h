@@ -1,11 +1,10 @@
 #pragma once
 
 #include "ble_abs.h"
+#include "ticker.h"
 #include "scrivio/platform/ble_central.h"
 
 #include <QPointer>
-#include <QTimer>
-#include <QWidget>
 
 #include <chrono>
 #include <memory>
@@ -13,30 +12,33 @@
 
 namespace scrivio {
 
-// How long the link waits. The product uses the defaults; tests shorten them.
+// How long the link waits, and on what. The product uses the defaults; tests shorten them or
+// pass tickers that follow a clock they move by hand.
 struct PenLinkTiming {
     std::chrono::milliseconds scanTick{1000}; // one tick of the 15-tick scan countdown
     std::chrono::milliseconds commandTimeout{15000};
+    // Makes the timers of the scan countdown and of a connection attempt.
+    TickerFactory makeTicker = makeQtTicker;
 };
 
 // The pen link over the platform's Bluetooth LE central: follows the adapter, scans for the
-// pen, connects, subscribes to its text, reconnects after a loss, publishes the connection
-// state, turns notifications into scanned text and writes commands to the pen.
+// pen, connects, subscribes to its text, reconnects after a loss, turns notifications into
+// scans and writes commands to the pen. The connection state, the scans and what the user is
+// to be told go out through BLEAbs's signals.
 class WindowsBle2 : public BLEAbs {
     Q_OBJECT
 public:
     static constexpr int kScanTicks = 15;
 
-    // context is the home screen: it reaches the connection-state and scanned-text notifiers.
-    explicit WindowsBle2(QWidget *context, PenLinkTiming timing = {});
+    explicit WindowsBle2(PenLinkTiming timing = {}, QObject *parent = nullptr);
 
     QCoro::Task<> checkBLE() override;
     void resetScan() override;
     QCoro::Task<bool> sendData(QString text) override;
     void dispose() override;
-    int availability() const override { return m_availability; }
+    Availability availability() const override { return m_availability; }
 
-    int connectState() const { return m_connectState; }
+    ConnectionState connectState() const { return m_connectState; }
     bool scanning() const { return m_scanning; }
     int scanCountdown() const { return m_scanCountdown; }
     const QString &langId() const { return m_langId; }
@@ -49,10 +51,11 @@ private:
     void _initBLE();
     void _startScanDevice();
     void _setScanTimer(bool on);
+    void _scanTick();
     void _stopScanDevice();
     QCoro::Task<> _connectDevice(Record record);
     QCoro::Task<> _updateConnectedDevice(Record record);
-    // Finds the pen's service and switches its text notifications on; publishes 2 when the
+    // Finds the pen's service and switches its text notifications on; publishes Connected when the
     // services could be listed, and answers whether they could.
     QCoro::Task<bool> _exploreServices(Record record);
     void _restart();
@@ -69,22 +72,23 @@ private:
     // marker is ignored too.
     void _dropFrame(bool discardRest);
 
-    void publish(int state);
+    // Tells the state, also an unchanged one, and remembers it as the one last told.
+    void publish(ConnectionState state);
 
     std::shared_ptr<platform::BleCentral> m_central;
     PenLinkTiming m_timing;
     bool m_scanning = false;
-    int m_connectState = 0;
-    int m_availability = Unknown;
-    QPointer<QWidget> m_context;
+    ConnectionState m_connectState = NotConnected;
+    ConnectionState m_published = NotReported;
+    Availability m_availability = Unknown;
     std::optional<Record> m_connectedDevice;
     std::optional<Record> m_connectingDevice;
     QByteArray m_receiveBuffer;
     bool m_discardingFrame = false; // the frame was too long: its rest is ignored up to the next start
     int m_connection = 0;           // bumped by _forgetConnection; a wait compares it to know it is still current
     bool m_searchOwed = false;      // a lost pen is to be searched for as soon as Bluetooth is on
-    QTimer *m_scanTimer = nullptr;
-    QTimer m_connectTimer; // bounds a connection attempt that never gets an answer
+    std::unique_ptr<Ticker> m_scanTimer;
+    std::unique_ptr<Ticker> m_connectTimer; // bounds a connection attempt that never gets an answer
     int m_scanCountdown = kScanTicks;
     QString m_langId = QStringLiteral("en-US");
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace scrivio {
+
+// A timer to wait with: timeout() once the interval has passed, and again after every further
+// interval when it repeats. The product's runs on a QTimer; tests pass their own, which fires
+// only when the test moves its clock.
+class Ticker : public QObject {
+    Q_OBJECT
+public:
+    enum class Repeat { Once, EveryInterval };
+
+    using QObject::QObject;
+
+    // Starts, or starts again from now.
+    virtual void start(std::chrono::milliseconds interval, Repeat repeat) = 0;
+    virtual void stop() = 0;
+
+signals:
+    void timeout();
+};
+
+using TickerFactory = std::function<std::unique_ptr<Ticker>()>;
+
+// A ticker on a QTimer.
+std::unique_ptr<Ticker> makeQtTicker();
+
+} // namespace scrivio
