@@ -1,11 +1,10 @@
 // The app library's entry point, called by the engine once its view exists.
 #include "app_export.h"
 #include "my_app.h"
-#include "services/app_services.h"
 #include "scrivio/app_runner.h"
+#include "services/app_services.h"
 
 #include <QCoreApplication>
-
 
 extern "C" SCRIVIO_APP_API void ScrivioAppMain(void)
 {

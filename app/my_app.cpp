@@ -6,13 +6,13 @@
 #include "l10n/s.h"
 #include "my_home_page.h"
 #include "navigation/navigator.h"
+#include "scrivio/platform/app_data_folder.h"
+#include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
 #include "state/scanned_session.h"
 #include "state/session_file.h"
-#include "scrivio/platform/app_data_folder.h"
-#include "scrivio/service_registry.h"
 #include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/logger_utils.h"
@@ -99,10 +99,8 @@ void MyApp::wirePenLink()
     // Through the helper: the links it makes later (after the home screen's first frame) are
     // heard as well. Direct connections keep the link's log lines and the toast in order.
     BLEHelper &pen = BLEHelper::INSTANCE;
-    connect(&pen, &BLEHelper::statePublished, m_bleStateProvider, &BLEStateProvider::updateState,
-            Qt::DirectConnection);
-    connect(&pen, &BLEHelper::scanReceived, m_bleResultProvider, &BLEResultProvider::updateState,
-            Qt::DirectConnection);
+    connect(&pen, &BLEHelper::statePublished, m_bleStateProvider, &BLEStateProvider::updateState, Qt::DirectConnection);
+    connect(&pen, &BLEHelper::scanReceived, m_bleResultProvider, &BLEResultProvider::updateState, Qt::DirectConnection);
     connect(
         &pen, &BLEHelper::noticeRaised, this, [](BLEAbs::Notice notice) { UIUtils::showToast(noticeText(notice)); },
         Qt::DirectConnection);

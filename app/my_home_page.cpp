@@ -102,8 +102,7 @@ void MyHomePage::scaleLogo()
 
 void MyHomePage::_openHomePage()
 {
-    LoggerUtils::d(u"==launch webview page "_s
-                   + QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s));
+    LoggerUtils::d(u"==launch webview page "_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s));
     if (Navigator *navigator = this->navigator())
         navigator->pushReplacement(new HomePage);
 }

@@ -38,25 +38,29 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir documents;
-    ServiceRegistry::instance().add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(documents.path()));
-    ServiceRegistry::instance().add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_ASSETS_ROOT)));
+    ServiceRegistry::instance().add<platform::DocumentsFolder>(
+        std::make_shared<test::FakeDocumentsFolder>(documents.path()));
+    ServiceRegistry::instance().add<platform::AssetBundle>(
+        std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_ASSETS_ROOT)));
 
     const QString sentence = u"Scanning pens read printed lines, and Grüße travel along. "_s;
     const QString megabyte = sentence.repeated(1024 * 1024 / sentence.toUtf8().size());
     // 20 full pages: sentences of about seven lines each, one paragraph per sentence.
     const QString longSentence = u"the pen reads a line of print and sends it on "_s.repeated(10) + u". "_s;
-    const QString twentyPages = longSentence.repeated(qEnvironmentVariableIntValue("SENTENCES") > 0
-                                                          ? qEnvironmentVariableIntValue("SENTENCES")
-                                                          : 176);
+    const QString twentyPages = longSentence.repeated(
+        qEnvironmentVariableIntValue("SENTENCES") > 0 ? qEnvironmentVariableIntValue("SENTENCES") : 176);
 
-    std::fprintf(stderr, "TXT, 1 MB:      median %.1f ms\n", exportMillis(9, [&] { return FileUtils::textToTXT(megabyte); }));
-    std::fprintf(stderr, "RTF, 1 MB:      median %.1f ms\n", exportMillis(9, [&] { return FileUtils::textToRTF(megabyte); }));
+    std::fprintf(stderr, "TXT, 1 MB:      median %.1f ms\n",
+                 exportMillis(9, [&] { return FileUtils::textToTXT(megabyte); }));
+    std::fprintf(stderr, "RTF, 1 MB:      median %.1f ms\n",
+                 exportMillis(9, [&] { return FileUtils::textToRTF(megabyte); }));
     QString pdf;
     const double pdfMillis = exportMillis(5, [&] { return pdf = FileUtils::textToPDF(u"en-US"_s, twentyPages); });
     QProcess info;
     info.start(u"pdfinfo"_s, {pdf});
     info.waitForFinished();
-    const QString pages = QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(QString::fromUtf8(info.readAll())).captured(1);
+    const QString pages =
+        QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(QString::fromUtf8(info.readAll())).captured(1);
     std::fprintf(stderr, "PDF, %s pages:  median %.1f ms\n", qPrintable(pages), pdfMillis);
     return 0;
 }

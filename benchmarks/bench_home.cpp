@@ -92,7 +92,9 @@ int main(int argc, char **argv)
     const QString path = documents.filePath(u"data/scanned_text.json"_s);
     QString error;
     const double write = medianMillis(10, [&] { session_file::save(path, copy, &error); });
-    std::fprintf(stderr, "saving the session: text copied on the UI thread median %.2f ms, written (writer thread) "
-                 "median %.2f ms\n", snapshot, write);
+    std::fprintf(stderr,
+                 "saving the session: text copied on the UI thread median %.2f ms, written (writer thread) "
+                 "median %.2f ms\n",
+                 snapshot, write);
     return 0;
 }

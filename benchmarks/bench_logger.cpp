@@ -2,8 +2,8 @@
 // a temporary home, and how large a day's log file grows in a session of scanning and typing.
 // Console output goes wherever stdout points: run it with >/dev/null to see the call itself,
 // or on a terminal to include the console.
-#include "services/qt_standard_folders.h"
 #include "scrivio/service_registry.h"
+#include "services/qt_standard_folders.h"
 #include "utils/file_utils.h"
 #include "utils/log_format.h"
 #include "utils/log_writer.h"
@@ -76,8 +76,10 @@ int main(int argc, char **argv)
     constexpr int kRounds = 30;
     constexpr int kCallsPerRound = 2000;
     const QString shortText = u"ble handle receiver data end:The quick brown fox jumps over the lazy dog."_s;
-    const QString longText = u"handle text change "_s + u"The quick brown fox jumps over the lazy dog. "_s.repeated(4500);
-    std::fprintf(stderr, "log call on the calling thread: median %.2f us (a short line), %.2f us (a %lld-character line)\n",
+    const QString longText =
+        u"handle text change "_s + u"The quick brown fox jumps over the lazy dog. "_s.repeated(4500);
+    std::fprintf(stderr,
+                 "log call on the calling thread: median %.2f us (a short line), %.2f us (a %lld-character line)\n",
                  medianCallMicros(shortText, kRounds, kCallsPerRound), medianCallMicros(longText, 10, 20),
                  static_cast<long long>(longText.size()));
     std::fprintf(stderr, "a session of 105 scans of 2 KB and 500 keystrokes: log file of %.1f KB\n",

@@ -25,7 +25,6 @@ namespace {
 
 const QString kPen = u"AA:BB:CC:DD:EE:01"_s;
 
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -33,7 +32,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir documents;
-    ServiceRegistry::instance().add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(documents.path()));
+    ServiceRegistry::instance().add<platform::DocumentsFolder>(
+        std::make_shared<test::FakeDocumentsFolder>(documents.path()));
     auto central = std::make_shared<test::FakeBleCentral>();
     ServiceRegistry::instance().add<platform::BleCentral>(central);
 

@@ -9,9 +9,8 @@ namespace scrivio {
 const QList<InterfaceLanguage> &interfaceLanguages()
 {
     static const QList<InterfaceLanguage> languages = {
-        {u"en"_s, u"English"_s, u"en-US"_s},  {u"ja"_s, u"日本语"_s, u"ja-JP"_s},
-        {u"de"_s, u"Deutsch"_s, u"de-DE"_s},  {u"fr"_s, u"Français"_s, u"fr-FR"_s},
-        {u"it"_s, u"Italiano"_s, u"it-IT"_s}, {u"es"_s, u"Español"_s, u"es-ES"_s},
+        {u"en"_s, u"English"_s, u"en-US"_s},  {u"ja"_s, u"日本语"_s, u"ja-JP"_s},   {u"de"_s, u"Deutsch"_s, u"de-DE"_s},
+        {u"fr"_s, u"Français"_s, u"fr-FR"_s}, {u"it"_s, u"Italiano"_s, u"it-IT"_s}, {u"es"_s, u"Español"_s, u"es-ES"_s},
     };
     return languages;
 }

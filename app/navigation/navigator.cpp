@@ -37,7 +37,8 @@ Navigator::~Navigator()
         if (open == m_routes.end())
             continue;
         Route *route = open->second;
-        QMetaObject::invokeMethod(route, [route] { route->complete({}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            route, [route] { route->complete({}); }, Qt::QueuedConnection);
     }
 }
 

@@ -99,8 +99,8 @@ QCoro::Task<> aboutPage::openWebSite()
 
 QString aboutPage::agreementPath(const QString &assetName)
 {
-    const QString file = assetName.endsWith(u"privacy_agreement.html"_s) ? u"privacy_agreement.html"_s
-                                                                         : u"user_agreement.html"_s;
+    const QString file =
+        assetName.endsWith(u"privacy_agreement.html"_s) ? u"privacy_agreement.html"_s : u"user_agreement.html"_s;
     const auto assets = ServiceRegistry::instance().get<platform::AssetBundle>();
     if (!assets)
         return {};

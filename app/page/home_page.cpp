@@ -2,6 +2,10 @@
 
 #include "home_bottom_nav_widget.h"
 #include "l10n/s.h"
+#include "navigation/navigator.h"
+#include "page/ble_scan_page.h"
+#include "page/land_page.h"
+#include "page/set_page.h"
 #include "page/speech_controller.h"
 #include "scrivio/platform/asset_bundle.h"
 #include "scrivio/service_registry.h"
@@ -9,10 +13,6 @@
 #include "state/ble_state_provider.h"
 #include "state/language_choice.h"
 #include "state/scanned_text_document.h"
-#include "page/ble_scan_page.h"
-#include "page/land_page.h"
-#include "page/set_page.h"
-#include "navigation/navigator.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/ble/permission_check.h"
 #include "utils/logger_utils.h"
@@ -290,8 +290,8 @@ QCoro::Task<> HomePage::_initLanguage()
             if (const auto choice = LanguageChoice::fromJson(*storedSynthesis))
                 synthesis = *choice;
         }
-        const bool supported = std::any_of(voices.begin(), voices.end(),
-                                           [&](const auto &voice) { return voice.locale == synthesis.id; });
+        const bool supported =
+            std::any_of(voices.begin(), voices.end(), [&](const auto &voice) { return voice.locale == synthesis.id; });
         if (!supported) {
             LoggerUtils::d(u"synthesis language is not support:"_s + synthesis.id);
             synthesis.id = voices.first().locale;

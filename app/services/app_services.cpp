@@ -1,8 +1,8 @@
 #include "app_services.h"
 
 #include "build_app_info.h"
-#include "qt_standard_folders.h"
 #include "qt_preference_store.h"
+#include "qt_standard_folders.h"
 #include "scrivio/service_registry.h"
 
 #include <cstdio>
@@ -32,9 +32,8 @@ void registerAppServices()
     registerService("app data folder", [] {
         ServiceRegistry::instance().add<platform::AppDataFolder>(std::make_shared<QtAppDataFolder>());
     });
-    registerService("app information", [] {
-        ServiceRegistry::instance().add<platform::AppInfo>(std::make_shared<BuildAppInfo>());
-    });
+    registerService("app information",
+                    [] { ServiceRegistry::instance().add<platform::AppInfo>(std::make_shared<BuildAppInfo>()); });
     // After the Documents folder: opening the store may log.
     registerService("preference store", [] {
         ServiceRegistry::instance().add<platform::PreferenceStore>(

@@ -36,16 +36,14 @@ std::unique_ptr<QtPreferenceStore> QtPreferenceStore::openUserStore()
 #else
     static constexpr auto format = QSettings::IniFormat;
 #endif
-    return std::unique_ptr<QtPreferenceStore>(new QtPreferenceStore([] {
-        return std::make_unique<QSettings>(format, QSettings::UserScope, u"Scrivio"_s, u"Scrivio"_s);
-    }));
+    return std::unique_ptr<QtPreferenceStore>(new QtPreferenceStore(
+        [] { return std::make_unique<QSettings>(format, QSettings::UserScope, u"Scrivio"_s, u"Scrivio"_s); }));
 }
 
 std::unique_ptr<QtPreferenceStore> QtPreferenceStore::openFile(const QString &path)
 {
-    return std::unique_ptr<QtPreferenceStore>(new QtPreferenceStore([path] {
-        return std::make_unique<QSettings>(path, QSettings::IniFormat);
-    }));
+    return std::unique_ptr<QtPreferenceStore>(
+        new QtPreferenceStore([path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); }));
 }
 
 QtPreferenceStore::QtPreferenceStore(const SettingsFactory &open)

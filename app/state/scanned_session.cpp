@@ -93,7 +93,8 @@ void ScannedSession::saveInBackground()
         const bool ok = session_file::save(path, text, &error);
         m_lastSaveFailed = !ok;
         m_writing = false;
-        QMetaObject::invokeMethod(this, [this, ok, error] { saved(ok, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, ok, error] { saved(ok, error); }, Qt::QueuedConnection);
     });
 }
 

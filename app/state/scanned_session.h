@@ -52,10 +52,10 @@ private:
     QTimer m_saveTimer;
     QThreadPool m_writer;
     bool m_enabled = true;
-    bool m_dirty = false;    // changed since the text was last handed to the writer
-    bool m_failing = false;  // the last save failed (logged once until one succeeds)
-    bool m_userTold = false; // the user was told that the text is not being saved
-    std::atomic<bool> m_writing = false;     // a save is on the writer thread
+    bool m_dirty = false;                // changed since the text was last handed to the writer
+    bool m_failing = false;              // the last save failed (logged once until one succeeds)
+    bool m_userTold = false;             // the user was told that the text is not being saved
+    std::atomic<bool> m_writing = false; // a save is on the writer thread
     std::atomic<bool> m_lastSaveFailed = false;
 };
 

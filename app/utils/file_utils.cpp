@@ -7,16 +7,16 @@
 #include "pdf_document.h"
 #include "pdf_fonts.h"
 #include "rtf_document.h"
-#include "sentences.h"
 #include "scrivio/platform/documents_folder.h"
 #include "scrivio/platform/url_launcher.h"
 #include "scrivio/service_registry.h"
+#include "sentences.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -50,8 +50,7 @@ QString FileUtils::getFileName(const QString &suffix)
 
 QCoro::Task<bool> FileUtils::openFile(QString path)
 {
-    LoggerUtils::d(u"open file path: "_s + path + u" exist: "_s
-                   + (QFileInfo::exists(path) ? u"true"_s : u"false"_s));
+    LoggerUtils::d(u"open file path: "_s + path + u" exist: "_s + (QFileInfo::exists(path) ? u"true"_s : u"false"_s));
     const QUrl fileUrl = QUrl::fromLocalFile(path);
     if (!QFileInfo::exists(fileUrl.toLocalFile()))
         co_return false;
@@ -117,9 +116,8 @@ QString FileUtils::textToPDF(const QString &languageId, const QString &text)
     QString error;
     if (const auto font = loadPdfFont(pdfFontAsset(languageId), &error)) {
         const QStringList paragraphs = _splitSentence(text);
-        error = writeAtomically(path, [&](QIODevice &device) {
-            return writePdf(device, *font, paragraphs).value_or(QString());
-        });
+        error = writeAtomically(
+            path, [&](QIODevice &device) { return writePdf(device, *font, paragraphs).value_or(QString()); });
     }
     if (!error.isEmpty()) {
         LoggerUtils::d(u"write pdf failed: "_s + error);

@@ -40,8 +40,8 @@ QString fileFullEntry(QTime time)
 bool isFromAnEarlierMonth(const QDateTime &lastWritten, QDate date)
 {
     const QDate written = lastWritten.date();
-    return written.isValid() && (written.year() < date.year()
-                                 || (written.year() == date.year() && written.month() < date.month()));
+    return written.isValid()
+        && (written.year() < date.year() || (written.year() == date.year() && written.month() < date.month()));
 }
 
 } // namespace scrivio::log_format

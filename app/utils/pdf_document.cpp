@@ -1,14 +1,14 @@
 #include "pdf_document.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 

@@ -2,10 +2,10 @@
 
 #include "l10n/interface_languages.h"
 #include "logger_utils.h"
-#include "shared_pre_utils.h"
 #include "scrivio/platform/app_info.h"
 #include "scrivio/platform/asset_bundle.h"
 #include "scrivio/service_registry.h"
+#include "shared_pre_utils.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -37,9 +37,9 @@ typedef struct {
     const ScrivioPathChar *assets_path;
     const ScrivioPathChar *icu_data_path; /* passed on; the engine does not need the file */
     const ScrivioPathChar *app_library_path;
-    const char *entrypoint;               /* NULL or "" for the default entry point */
+    const char *entrypoint; /* NULL or "" for the default entry point */
     int entrypoint_argc;
-    const char **entrypoint_argv;         /* UTF-8; NULL when entrypoint_argc is 0 */
+    const char **entrypoint_argv; /* UTF-8; NULL when entrypoint_argc is 0 */
 } ScrivioEngineProperties;
 
 /* Exported by the app library: its default entry point. */
@@ -62,16 +62,14 @@ SCRIVIO_ENGINE_API ScrivioPluginRegistrarRef ScrivioEngineGetPluginRegistrar(Scr
 /* 8. Picks up fonts installed or removed while running. */
 SCRIVIO_ENGINE_API void ScrivioEngineReloadSystemFonts(ScrivioEngineRef engine);
 /* 9. Calls callback once, after the next frame of the view has been rendered. */
-SCRIVIO_ENGINE_API void ScrivioEngineSetNextFrameCallback(ScrivioEngineRef engine,
-                                                          ScrivioNextFrameCallback callback,
+SCRIVIO_ENGINE_API void ScrivioEngineSetNextFrameCallback(ScrivioEngineRef engine, ScrivioNextFrameCallback callback,
                                                           void *user_data);
 /* 11. Re-reads the process's standard streams after the host reopened them. */
 SCRIVIO_ENGINE_API void ScrivioEngineResyncOutputStreams(void);
 
 /* 3. Creates the view of width x height physical pixels; the view controller takes the
  *    engine over (also when it fails) and starts the app's entry point. NULL on failure. */
-SCRIVIO_ENGINE_API ScrivioViewControllerRef ScrivioViewControllerCreate(int width, int height,
-                                                                      ScrivioEngineRef engine);
+SCRIVIO_ENGINE_API ScrivioViewControllerRef ScrivioViewControllerCreate(int width, int height, ScrivioEngineRef engine);
 /* 13. Shuts down the view and the engine it took over. */
 SCRIVIO_ENGINE_API void ScrivioViewControllerDestroy(ScrivioViewControllerRef controller);
 SCRIVIO_ENGINE_API ScrivioEngineRef ScrivioViewControllerGetEngine(ScrivioViewControllerRef controller);
@@ -84,9 +82,8 @@ SCRIVIO_ENGINE_API void ScrivioViewControllerForceRedraw(ScrivioViewControllerRe
 /* 5. The view's native child window, for the host to embed. */
 SCRIVIO_ENGINE_API HWND ScrivioViewGetHWND(ScrivioViewRef view);
 /* 7. Offers a top-level window message to the engine first; true when it handled it. */
-SCRIVIO_ENGINE_API bool ScrivioViewControllerHandleTopLevelWindowProc(ScrivioViewControllerRef controller,
-                                                                      HWND hwnd, UINT message,
-                                                                      WPARAM wparam, LPARAM lparam,
+SCRIVIO_ENGINE_API bool ScrivioViewControllerHandleTopLevelWindowProc(ScrivioViewControllerRef controller, HWND hwnd,
+                                                                      UINT message, WPARAM wparam, LPARAM lparam,
                                                                       LRESULT *result);
 /* 12. DPI of a monitor; 96 is 100 %. */
 SCRIVIO_ENGINE_API UINT ScrivioDesktopGetDpiForMonitor(HMONITOR monitor);

@@ -19,10 +19,22 @@ using scrivio::ViewController;
 
 namespace {
 
-Engine *toEngine(ScrivioEngineRef ref) { return reinterpret_cast<Engine *>(ref); }
-ScrivioEngineRef toRef(Engine *engine) { return reinterpret_cast<ScrivioEngineRef>(engine); }
-ViewController *toController(ScrivioViewControllerRef ref) { return reinterpret_cast<ViewController *>(ref); }
-EngineView *toView(ScrivioViewRef ref) { return reinterpret_cast<EngineView *>(ref); }
+Engine *toEngine(ScrivioEngineRef ref)
+{
+    return reinterpret_cast<Engine *>(ref);
+}
+ScrivioEngineRef toRef(Engine *engine)
+{
+    return reinterpret_cast<ScrivioEngineRef>(engine);
+}
+ViewController *toController(ScrivioViewControllerRef ref)
+{
+    return reinterpret_cast<ViewController *>(ref);
+}
+EngineView *toView(ScrivioViewRef ref)
+{
+    return reinterpret_cast<EngineView *>(ref);
+}
 
 } // namespace
 

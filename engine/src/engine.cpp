@@ -1,8 +1,8 @@
 #include "engine.h"
 
 #include "engine_view.h"
-#include "scrivio/file_asset_bundle.h"
 #include "scrivio/app_runner.h"
+#include "scrivio/file_asset_bundle.h"
 
 #include <QDir>
 #include <QLibrary>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scrivio_engine.h"
 #include "scrivio/plugin_registrar.h"
+#include "scrivio_engine.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -11,6 +11,5 @@ void RegisterNativePlugins(ScrivioEngineRef engine)
     PermissionHandlerWindowsRegisterWithRegistrar(
         ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_PERMISSION_PLUGIN_NAME));
     BluetoothLeWindowsRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_BLE_PLUGIN_NAME));
-    UrlLauncherWindowsRegisterWithRegistrar(
-        ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_URL_LAUNCHER_PLUGIN_NAME));
+    UrlLauncherWindowsRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_URL_LAUNCHER_PLUGIN_NAME));
 }

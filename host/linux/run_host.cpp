@@ -39,8 +39,8 @@ int RunScrivioHost(const std::vector<const char *> &appArguments, RegisterPlugin
     if (!engine)
         return failToCreateView();
     const double scale = ScrivioDesktopGetPrimaryScreenDpi() / 96.0;
-    ScrivioViewControllerRef controller = ScrivioViewControllerCreate(
-        static_cast<int>(kWindowWidth * scale), static_cast<int>(kWindowHeight * scale), engine);
+    ScrivioViewControllerRef controller = ScrivioViewControllerCreate(static_cast<int>(kWindowWidth * scale),
+                                                                      static_cast<int>(kWindowHeight * scale), engine);
     if (!controller)
         return failToCreateView();
     ScrivioViewRef view = ScrivioViewControllerGetView(controller);

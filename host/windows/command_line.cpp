@@ -10,8 +10,8 @@ std::string WideToUtf8(const wchar_t *text)
 {
     if (!text)
         return {};
-    const int sizeWithTerminator = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0,
-                                                       nullptr, nullptr);
+    const int sizeWithTerminator =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
     const int length = sizeWithTerminator - 1;
     if (length <= 0)
         return {};

@@ -34,8 +34,7 @@ void BorrowHiddenConsole()
     // The child's console may not exist yet: ask again until it does, or until another
     // error says it never will (this process already has a console, for one). The child
     // is ended either way; it was only started for its console.
-    while (!AttachConsole(child.dwProcessId) && GetLastError() == ERROR_INVALID_HANDLE) {
-    }
+    while (!AttachConsole(child.dwProcessId) && GetLastError() == ERROR_INVALID_HANDLE) {}
     TerminateProcess(child.hProcess, 0);
     CloseHandle(child.hProcess);
     CloseHandle(child.hThread);

@@ -15,8 +15,8 @@ bool HostWindow::AfterOpen()
         return false;
 
     const RECT bounds = ClientBounds();
-    m_viewController = std::make_unique<EngineViewController>(bounds.right - bounds.left, bounds.bottom - bounds.top,
-                                                              m_project);
+    m_viewController =
+        std::make_unique<EngineViewController>(bounds.right - bounds.left, bounds.bottom - bounds.top, m_project);
     if (!m_viewController->engine() || !m_viewController->view())
         return false;
 

@@ -137,8 +137,8 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARA
     case WM_SIZE: {
         const RECT bounds = ClientBounds();
         if (m_childContent)
-            MoveWindow(m_childContent, bounds.left, bounds.top, bounds.right - bounds.left,
-                       bounds.bottom - bounds.top, TRUE);
+            MoveWindow(m_childContent, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                       TRUE);
         return 0;
     }
     case WM_ACTIVATE:
@@ -159,7 +159,9 @@ bool Win32Window::AfterOpen()
     return true;
 }
 
-void Win32Window::BeforeTearDown() {}
+void Win32Window::BeforeTearDown()
+{
+}
 
 void Win32Window::TearDown()
 {

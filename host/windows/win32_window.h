@@ -65,5 +65,5 @@ struct TearDownAndDelete {
     }
 };
 
-template <class Window>
+template<class Window>
 using OwnedWindow = std::unique_ptr<Window, TearDownAndDelete>;

@@ -24,16 +24,16 @@ AdapterWatch::AdapterWatch(QObject *parent)
     : QObject(parent)
 {
     auto bus = QDBusConnection::systemBus();
-    bus.connect(kBluez, u"/"_s, kObjectManager, u"InterfacesAdded"_s, this,
-                SLOT(onInterfacesAdded(QDBusMessage)));
-    bus.connect(kBluez, u"/"_s, kObjectManager, u"InterfacesRemoved"_s, this,
-                SLOT(onInterfacesRemoved(QDBusMessage)));
+    bus.connect(kBluez, u"/"_s, kObjectManager, u"InterfacesAdded"_s, this, SLOT(onInterfacesAdded(QDBusMessage)));
+    bus.connect(kBluez, u"/"_s, kObjectManager, u"InterfacesRemoved"_s, this, SLOT(onInterfacesRemoved(QDBusMessage)));
     // bluetoothd restarting takes every adapter with it and brings them back.
     auto *daemon = new QDBusServiceWatcher(kBluez, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(daemon, &QDBusServiceWatcher::serviceOwnerChanged, this, &AdapterWatch::adaptersChanged);
 }
 
-void AdapterWatch::setWaitingForAdapter(bool) { }
+void AdapterWatch::setWaitingForAdapter(bool)
+{
+}
 
 void AdapterWatch::onInterfacesAdded(const QDBusMessage &message)
 {

@@ -474,8 +474,7 @@ bool QtBleCentral::isPaired(const QString &deviceId, const QBluetoothDeviceInfo 
     // On BlueZ every query walks all known devices over D-Bus: once per device and scan.
     if (!m_local || !m_local->isValid())
         recreateLocalDevice();
-    const bool paired =
-        m_local->isValid() && m_local->pairingStatus(info.address()) != QBluetoothLocalDevice::Unpaired;
+    const bool paired = m_local->isValid() && m_local->pairingStatus(info.address()) != QBluetoothLocalDevice::Unpaired;
     m_pairedCache.insert(deviceId, paired);
     return paired;
 }
@@ -834,22 +833,23 @@ QCoro::Task<> QtBleCentral::switchNotification(QString deviceId, QString service
     auto pending = std::make_shared<ble::Pending>();
     target.slot->descriptorWrites.push_back({configuration, pending});
     armTimeout(pending, deadline, failure);
-    target.slot->service->writeDescriptor(configuration, mode == BleNotificationMode::Notification
-                                                             ? QLowEnergyCharacteristic::CCCDEnableNotification
-                                                             : QLowEnergyCharacteristic::CCCDDisable);
+    target.slot->service->writeDescriptor(configuration,
+                                          mode == BleNotificationMode::Notification
+                                              ? QLowEnergyCharacteristic::CCCDEnableNotification
+                                              : QLowEnergyCharacteristic::CCCDDisable);
     const auto outcome = co_await *pending;
     if (!outcome.ok())
         qCWarning(lcBle).noquote() << "set notification failed:" << deviceId << characteristicUuid << outcome.error;
 }
 
 QCoro::Task<BleResult<>> QtBleCentral::write(const QString &deviceId, const QString &serviceUuid,
-                                            const QString &characteristicUuid, const QByteArray &value)
+                                             const QString &characteristicUuid, const QByteArray &value)
 {
     return writeValue(deviceId, serviceUuid, characteristicUuid, value);
 }
 
 QCoro::Task<BleResult<>> QtBleCentral::writeValue(QString deviceId, QString serviceUuid, QString characteristicUuid,
-                                                 QByteArray value)
+                                                  QByteArray value)
 {
     const QDeadlineTimer deadline(m_timeout);
     const QString failure = ble::timedOut(u"write"_s, m_timeout);

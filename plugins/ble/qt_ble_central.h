@@ -85,12 +85,11 @@ private:
     QCoro::Task<platform::BleResult<QList<platform::BleService>>> discover(QString deviceId);
     QCoro::Task<> switchNotification(QString deviceId, QString serviceUuid, QString characteristicUuid,
                                      platform::BleNotificationMode mode);
-    QCoro::Task<platform::BleResult<>> writeValue(QString deviceId, QString serviceUuid,
-                                                  QString characteristicUuid, QByteArray value);
+    QCoro::Task<platform::BleResult<>> writeValue(QString deviceId, QString serviceUuid, QString characteristicUuid,
+                                                  QByteArray value);
 
     // Fails the wait with failure once the deadline passes.
-    void armTimeout(const std::shared_ptr<ble::Pending> &pending, QDeadlineTimer deadline,
-                    const QString &failure);
+    void armTimeout(const std::shared_ptr<ble::Pending> &pending, QDeadlineTimer deadline, const QString &failure);
 
     AvailabilityHandler m_availabilityHandler;
     ScanResultHandler m_scanResultHandler;

@@ -4,10 +4,10 @@
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
 #include <QCoreApplication>
+#include <QCoro/QCoroSignal>
 #include <QPermissions>
 #include <QPointer>
 #include <QTimer>
-#include <QCoro/QCoroSignal>
 #endif
 
 namespace scrivio {
@@ -62,9 +62,8 @@ QCoro::Task<QList<PermissionStatus>> QtPermissions::request(QList<Permission> pe
             continue;
         }
         auto *pending = new PendingRequest;
-        qApp->requestPermission(asked, pending, [pending](const QPermission &answer) {
-            emit pending->answered(answer.status());
-        });
+        qApp->requestPermission(asked, pending,
+                                [pending](const QPermission &answer) { emit pending->answered(answer.status()); });
         const Qt::PermissionStatus status = co_await qCoro(pending, &PendingRequest::answered);
         pending->deleteLater();
         answers.append(statusOf(status));

@@ -12,15 +12,15 @@ namespace scrivio::simulated_pen {
 // One line of a scenario file.
 struct Step {
     enum class Kind {
-        Adapter,    // text: on, off, unsupported, unknown
-        Pen,        // text: device id; name: advertised name
-        Advertise,  // flag
-        Answer,     // text: accept, refuse, silent, connected
-        Writes,     // text: ok, fail, stall
-        Wait,       // number: milliseconds
+        Adapter,   // text: on, off, unsupported, unknown
+        Pen,       // text: device id; name: advertised name
+        Advertise, // flag
+        Answer,    // text: accept, refuse, silent, connected
+        Writes,    // text: ok, fail, stall
+        Wait,      // number: milliseconds
         AwaitSubscribed,
-        Frame,      // number: chunk size; bytes: the text's UTF-8 bytes
-        Notify,     // bytes
+        Frame,  // number: chunk size; bytes: the text's UTF-8 bytes
+        Notify, // bytes
         Drop,
     };
 

@@ -20,8 +20,8 @@ const QString kPenService = u"0000fff7-0000-1000-8000-00805f9b34fb"_s;
 const QString kPenCharacteristic = u"00002a37-0000-1000-8000-00805f9b34fb"_s;
 const QString kDeviceInformation = u"0000180a-0000-1000-8000-00805f9b34fb"_s;
 const QString kModelNumber = u"00002a24-0000-1000-8000-00805f9b34fb"_s;
-constexpr auto kRadioDelay = 100ms;      // how long the simulated air takes to answer
-constexpr auto kNotificationGap = 15ms;  // between two notifications of a frame
+constexpr auto kRadioDelay = 100ms;     // how long the simulated air takes to answer
+constexpr auto kNotificationGap = 15ms; // between two notifications of a frame
 
 BleAvailability availabilityOf(const QString &word)
 {
@@ -137,9 +137,8 @@ void SimulatedCentral::connect(const QString &deviceId)
     if (m_answer == u"silent"_s)
         return;
     const bool accept = m_answer != u"refuse"_s;
-    QTimer::singleShot(kRadioDelay, this, [this, accept] {
-        setConnected(accept, accept ? QString() : u"connection refused"_s);
-    });
+    QTimer::singleShot(kRadioDelay, this,
+                       [this, accept] { setConnected(accept, accept ? QString() : u"connection refused"_s); });
 }
 
 void SimulatedCentral::disconnect(const QString &deviceId)

@@ -43,20 +43,21 @@ QtTextToSpeechEngine::QtTextToSpeechEngine(const QString &engine)
                     reportError(describeError(reason, message));
             });
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    connect(&m_speech, &QTextToSpeech::sayingWord, this, [this](const QString &, qsizetype, qsizetype start, qsizetype length) {
-        if (!m_active)
-            return;
-        const bool escaped = m_speech.engine() == u"sapi"_s;
-        const int from = escaped ? tts::offsetBeforeSapiEscape(m_text, int(start)) : int(start);
-        const int to = escaped ? tts::offsetBeforeSapiEscape(m_text, int(start + length)) : int(start + length);
-        const QString text = m_text;
-        const int begin = std::clamp(from, 0, int(text.size()));
-        const int end = std::clamp(to, begin, int(text.size()));
-        post([this, text, begin, end] {
-            if (m_onProgress)
-                m_onProgress(text, begin, end, text.mid(begin, end - begin));
-        });
-    });
+    connect(&m_speech, &QTextToSpeech::sayingWord, this,
+            [this](const QString &, qsizetype, qsizetype start, qsizetype length) {
+                if (!m_active)
+                    return;
+                const bool escaped = m_speech.engine() == u"sapi"_s;
+                const int from = escaped ? tts::offsetBeforeSapiEscape(m_text, int(start)) : int(start);
+                const int to = escaped ? tts::offsetBeforeSapiEscape(m_text, int(start + length)) : int(start + length);
+                const QString text = m_text;
+                const int begin = std::clamp(from, 0, int(text.size()));
+                const int end = std::clamp(to, begin, int(text.size()));
+                post([this, text, begin, end] {
+                    if (m_onProgress)
+                        m_onProgress(text, begin, end, text.mid(begin, end - begin));
+                });
+            });
 #endif
 }
 

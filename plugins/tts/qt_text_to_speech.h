@@ -43,10 +43,10 @@ private:
     void post(std::function<void()> event);
 
     QTextToSpeech m_speech;
-    QString m_text;              // the text being spoken, as the caller gave it
-    bool m_active = false;       // an utterance is out
-    bool m_spoke = false;        // the engine has reported Speaking for it
-    bool m_announced = false;    // start or continue has been reported
+    QString m_text;           // the text being spoken, as the caller gave it
+    bool m_active = false;    // an utterance is out
+    bool m_spoke = false;     // the engine has reported Speaking for it
+    bool m_announced = false; // start or continue has been reported
     bool m_paused = false;
     bool m_continuing = false;
     // The engine's error as it stood when the utterance went out: SAPI and WinRT (Qt 6.4 to 6.8)

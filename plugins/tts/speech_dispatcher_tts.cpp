@@ -141,8 +141,7 @@ struct SpeechdCallbacks {
     // On libspeechd's thread. The engine is looked up under the lock its destructor takes to
     // leave the table, so it is alive while the notice is queued; a queued call to an object
     // deleted meanwhile is dropped by Qt.
-    static void relay(std::size_t messageId, std::size_t clientId, SpeechDispatcherTts::Notice notice,
-                      const char *mark)
+    static void relay(std::size_t messageId, std::size_t clientId, SpeechDispatcherTts::Notice notice, const char *mark)
     {
         // spd_close() cancels this thread; not in the middle of Qt's posting.
         int cancelState = 0;
@@ -152,7 +151,8 @@ struct SpeechdCallbacks {
             if (SpeechDispatcherTts *engine = engines().value(int(clientId))) {
                 const QString markName = mark ? QString::fromUtf8(mark) : QString();
                 QMetaObject::invokeMethod(
-                    engine, [engine, notice, messageId, markName] { engine->handleNotice(notice, int(messageId), markName); },
+                    engine,
+                    [engine, notice, messageId, markName] { engine->handleNotice(notice, int(messageId), markName); },
                     Qt::QueuedConnection);
             }
         }
@@ -264,8 +264,8 @@ void SpeechDispatcherTts::adopt(SPDConnection *connection)
     connection->callback_resume = &SpeechdCallbacks::resume;
     connection->callback_im = &SpeechdCallbacks::indexMark;
     spd_set_data_mode(connection, SPD_DATA_SSML);
-    spd_set_notification_on(connection, SPDNotification(SPD_BEGIN | SPD_END | SPD_CANCEL | SPD_PAUSE | SPD_RESUME
-                                                        | SPD_INDEX_MARKS));
+    spd_set_notification_on(
+        connection, SPDNotification(SPD_BEGIN | SPD_END | SPD_CANCEL | SPD_PAUSE | SPD_RESUME | SPD_INDEX_MARKS));
 
     // Our earlier settings, in the order they take effect: a language picks a voice.
     if (!m_module.isEmpty())
@@ -370,7 +370,9 @@ QCoro::Task<bool> SpeechDispatcherTts::setLanguage(QString languageId)
     if (language.isEmpty())
         co_return false;
     const bool connected = co_await ensureConnected();
-    if (!connected || call([&language](SPDConnection *connection) { return spd_set_language(connection, language.constData()); }) != 0)
+    if (!connected
+        || call([&language](SPDConnection *connection) { return spd_set_language(connection, language.constData()); })
+            != 0)
         co_return false;
     m_language = QString::fromUtf8(language);
     m_voiceAfterLanguage = false;
@@ -387,7 +389,8 @@ QCoro::Task<bool> SpeechDispatcherTts::setVoice(platform::TtsVoice voice)
     // A voice of another output module needs that module first.
     const QByteArray module = m_voiceModules.value(voice.name).toUtf8();
     if (!module.isEmpty() && QString::fromUtf8(module) != m_module) {
-        if (call([&module](SPDConnection *connection) { return spd_set_output_module(connection, module.constData()); }) != 0)
+        if (call([&module](SPDConnection *connection) { return spd_set_output_module(connection, module.constData()); })
+            != 0)
             co_return false;
         m_module = QString::fromUtf8(module);
     }
@@ -495,8 +498,10 @@ QCoro::Task<bool> SpeechDispatcherTts::speak(QString text)
 
 bool SpeechDispatcherTts::send()
 {
-    const QByteArray ssml = tts::sentencesToSsml(m_utterance.text, m_utterance.sentences, m_utterance.firstSentence).toUtf8();
-    const int messageId = call([&ssml](SPDConnection *connection) { return spd_say(connection, SPD_TEXT, ssml.constData()); });
+    const QByteArray ssml =
+        tts::sentencesToSsml(m_utterance.text, m_utterance.sentences, m_utterance.firstSentence).toUtf8();
+    const int messageId =
+        call([&ssml](SPDConnection *connection) { return spd_say(connection, SPD_TEXT, ssml.constData()); });
     if (messageId < 0)
         return false;
     m_utterance.messageId = messageId;
@@ -568,7 +573,8 @@ void SpeechDispatcherTts::handleNotice(Notice notice, int messageId, const QStri
         const QString text = m_utterance.text;
         post([this, text, sentence] {
             if (m_onProgress)
-                m_onProgress(text, sentence.start, sentence.end, text.mid(sentence.start, sentence.end - sentence.start));
+                m_onProgress(text, sentence.start, sentence.end,
+                             text.mid(sentence.start, sentence.end - sentence.start));
         });
         break;
     }

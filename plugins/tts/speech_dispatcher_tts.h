@@ -74,12 +74,12 @@ private:
     struct Utterance {
         QString text;
         QList<tts::Sentence> sentences;
-        int firstSentence = 0;      // where the message out now begins
-        int reachedSentence = -1;   // the sentence of the last index mark reached
-        int messageId = -1;         // our message in speech-dispatcher; -1 when none is out
-        bool continuing = false;    // reports continue rather than start
-        bool announced = false;     // start or continue has been reported
-        bool heldByServer = false;  // paused by a PAUSE command, ours or another program's
+        int firstSentence = 0;     // where the message out now begins
+        int reachedSentence = -1;  // the sentence of the last index mark reached
+        int messageId = -1;        // our message in speech-dispatcher; -1 when none is out
+        bool continuing = false;   // reports continue rather than start
+        bool announced = false;    // start or continue has been reported
+        bool heldByServer = false; // paused by a PAUSE command, ours or another program's
     };
     enum class Phase { Idle, Speaking, Paused };
 

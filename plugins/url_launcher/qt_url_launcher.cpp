@@ -7,8 +7,9 @@ namespace scrivio {
 QCoro::Task<bool> QtUrlLauncher::canLaunch(const QUrl &url)
 {
     // The desktop hands web addresses and local files to their default applications.
-    co_return url.isValid() && (url.isLocalFile() || url.scheme() == QLatin1String("http")
-                                || url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("mailto"));
+    co_return url.isValid()
+        && (url.isLocalFile() || url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")
+            || url.scheme() == QLatin1String("mailto"));
 }
 
 QCoro::Task<bool> QtUrlLauncher::launch(const QUrl &url)

@@ -1,19 +1,19 @@
 #include "fakes.h"
+#include "l10n/s.h"
+#include "log_reader.h"
 #include "my_app.h"
 #include "my_home_page.h"
 #include "navigation/navigator.h"
 #include "navigation/page.h"
 #include "page/home_page.h"
-#include "log_reader.h"
 #include "registry_scope.h"
 #include "scrivio/file_asset_bundle.h"
 #include "scrivio/service_registry.h"
+#include "services/qt_preference_store.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
 #include "state/scanned_session.h"
-#include "l10n/s.h"
-#include "services/qt_preference_store.h"
 #include "utils/log_format.h"
 #include "utils/log_writer.h"
 #include "utils/shared_pre_utils.h"
@@ -23,8 +23,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,7 +58,8 @@ private slots:
     {
         QVERIFY(m_documents.emplace().isValid());
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_documents->path()));
-        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        m_registry.add<platform::AssetBundle>(
+            std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
         openSettings();
     }
     void cleanup()
@@ -115,7 +116,9 @@ private slots:
         auto assets = std::make_shared<test::FakeAssetBundle>();
         assets->assets.insert(u"assets/config/language.json"_s, R"({"language": [{"langId": "ko-KR"}]})");
         m_registry.add<platform::AssetBundle>(assets);
-        { MyApp app(AppOptions{1h}); }
+        {
+            MyApp app(AppOptions{1h});
+        }
         QCOMPARE(SharedPreUtils::getSelectLanguage(), QString());
         QVERIFY(logText().endsWith(u"  set default select language:"_s));
 
@@ -147,7 +150,8 @@ private slots:
     {
         MyApp app(AppOptions{1h});
         app.resize(640, 360);
-        auto *overlay = new ToastOverlay(&app, ToastTiming{std::chrono::milliseconds(20), std::chrono::milliseconds(50)});
+        auto *overlay =
+            new ToastOverlay(&app, ToastTiming{std::chrono::milliseconds(20), std::chrono::milliseconds(50)});
         overlay->setGeometry(app.rect());
         auto *button = new QPushButton(u"beneath"_s, app.navigator()->top());
         button->setGeometry(QRect(QPoint(0, 0), app.size()));
@@ -175,9 +179,10 @@ private slots:
         QVERIFY(qobject_cast<HomePage *>(app.navigator()->top()));
 
         LogWriter::instance().flush();
-        QVERIFY(QRegularExpression(u"  ==launch webview page \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\n|$)"_s)
-                    .match(logText())
-                    .hasMatch());
+        QVERIFY(
+            QRegularExpression(u"  ==launch webview page \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\n|$)"_s)
+                .match(logText())
+                .hasMatch());
     }
 
     void launchScreenShowsTheLogoAtTheWindowsSize()

@@ -6,9 +6,9 @@
 #include "navigation/navigator.h"
 #include "page/ble_scan_page.h"
 #include "page/home_bottom_nav_widget.h"
-#include "page/my_frame_widget.h"
 #include "page/home_page.h"
 #include "page/land_page.h"
+#include "page/my_frame_widget.h"
 #include "page/speech_controller.h"
 #include "registry_scope.h"
 #include "scrivio/file_asset_bundle.h"
@@ -25,11 +25,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QSlider>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -45,7 +45,8 @@ private slots:
     {
         QVERIFY(m_folder.emplace().isValid());
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
-        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        m_registry.add<platform::AssetBundle>(
+            std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
         m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
             QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
         m_launcher = m_registry.add<platform::UrlLauncher>(std::make_shared<test::FakeUrlLauncher>());
@@ -62,12 +63,13 @@ private slots:
         QTest::addColumn<QList<PermissionStatus>>("answers");
         QTest::addColumn<bool>("checks");
         QTest::newRow("granted") << PermissionStatus::Granted << QList<PermissionStatus>{} << true;
-        QTest::newRow("granted on request") << PermissionStatus::Denied
-                                            << QList{PermissionStatus::Granted, PermissionStatus::Granted} << true;
+        QTest::newRow("granted on request")
+            << PermissionStatus::Denied << QList{PermissionStatus::Granted, PermissionStatus::Granted} << true;
         QTest::newRow("denied") << PermissionStatus::Denied
                                 << QList{PermissionStatus::Granted, PermissionStatus::Denied} << false;
-        QTest::newRow("refused for good") << PermissionStatus::Denied
-                                          << QList{PermissionStatus::PermanentlyDenied, PermissionStatus::Granted} << true;
+        QTest::newRow("refused for good")
+            << PermissionStatus::Denied << QList{PermissionStatus::PermanentlyDenied, PermissionStatus::Granted}
+            << true;
     }
     void permissionsComeBeforeTheBluetoothCheck()
     {
@@ -158,11 +160,11 @@ private slots:
         QTest::newRow("Bluetooth off") << u"off"_s << u"en"_s << u"Please turn on Bluetooth"_s << u"ble is turn off"_s;
         QTest::newRow("Bluetooth off, German")
             << u"off"_s << u"de"_s << u"Bitte schalten Sie den Bluetooth-Schalter ein"_s << u"ble is turn off"_s;
-        QTest::newRow("Bluetooth unavailable, German") << u"unsupported"_s << u"de"_s
-                                                       << u"Bluetooth ist nicht verfügbar"_s
-                                                       << u"ble is not available: unsupported"_s;
-        QTest::newRow("pen connected, German") << u"connected"_s << u"de"_s << u"Bluetooth ist verbunden"_s
-                                               << u"ble connected device: Scrivio, pen, 1"_s;
+        QTest::newRow("Bluetooth unavailable, German")
+            << u"unsupported"_s << u"de"_s << u"Bluetooth ist nicht verfügbar"_s
+            << u"ble is not available: unsupported"_s;
+        QTest::newRow("pen connected, German")
+            << u"connected"_s << u"de"_s << u"Bluetooth ist verbunden"_s << u"ble connected device: Scrivio, pen, 1"_s;
     }
     void thePensNoticesAreToastsInTheInterfaceLanguage()
     {

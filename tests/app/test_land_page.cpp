@@ -24,7 +24,8 @@ private slots:
     {
         QVERIFY(m_folder.emplace().isValid());
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
-        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        m_registry.add<platform::AssetBundle>(
+            std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
         m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
             QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
         m_app.emplace(AppOptions{1h});
@@ -78,8 +79,9 @@ private slots:
         QStringList rows;
         for (const LanguageChoice &row : page->languages())
             rows.append(row.id + u'=' + row.name);
-        QCOMPARE(rows, (QStringList{u"zh-CN=Chinese (Simplified) Huihui"_s,
-                                   u"zh-HK=Chinese (Traditional, Hong Kong) Tracy"_s, u"en-US=English Zira"_s}));
+        QCOMPARE(rows,
+                 (QStringList{u"zh-CN=Chinese (Simplified) Huihui"_s, u"zh-HK=Chinese (Traditional, Hong Kong) Tracy"_s,
+                              u"en-US=English Zira"_s}));
         QCOMPARE(page->findChildren<QLabel *>(u"selectedMarker"_s).size(), 1);
         page->_clickLanguageItem(2);
         QVERIFY(QCoro::waitFor(*m_pending).isValid());

@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "l10n/s.h"
 #include "log_reader.h"
 #include "my_app.h"
 #include "navigation/navigator.h"
@@ -12,7 +13,6 @@
 #include "state/language_provider.h"
 #include "utils/file_utils.h"
 #include "utils/shared_pre_utils.h"
-#include "l10n/s.h"
 #include "widgets/title_bar.h"
 #include "widgets/toast_overlay.h"
 
@@ -35,7 +35,8 @@ private slots:
     {
         QVERIFY(m_folder.emplace().isValid());
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
-        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        m_registry.add<platform::AssetBundle>(
+            std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
         m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
             QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
         m_registry.add<platform::AppInfo>(std::make_shared<BuildAppInfo>());

@@ -54,8 +54,8 @@ private slots:
         QTest::newRow("completion") << TtsState::playing << complete << TtsState::stopped
                                     << u"tts play complete:TtsState.playing"_s;
         // Completion while paused asks the engine to stop; its answer ends in stopped.
-        QTest::newRow("completion while paused") << TtsState::paused << complete << TtsState::stopped
-                                                 << u"tts play complete:TtsState.paused"_s;
+        QTest::newRow("completion while paused")
+            << TtsState::paused << complete << TtsState::stopped << u"tts play complete:TtsState.paused"_s;
     }
     void engineEventsDriveTheState()
     {
@@ -74,7 +74,8 @@ private slots:
     void readAloudPlaysPausesAndContinues()
     {
         m_speech->_clickPlayAudio();
-        QCOMPARE(m_engine->requests, (QStringList{u"volume 1"_s, u"rate 0.5"_s, u"pitch 1"_s, u"speak Hello. World."_s}));
+        QCOMPARE(m_engine->requests,
+                 (QStringList{u"volume 1"_s, u"rate 0.5"_s, u"pitch 1"_s, u"speak Hello. World."_s}));
         QCOMPARE(m_speech->ttsState(), TtsState::stopped); // until the engine says so
         m_engine->onStart();
 
@@ -88,7 +89,8 @@ private slots:
         QCOMPARE(m_engine->requests.last(), u"speak Hello. World."_s);
         m_engine->onContinue();
         QCOMPARE(m_speech->ttsState(), TtsState::continued);
-        QVERIFY(logText().contains(u"=======click play tts:false, isPaused:true, isContinued:false, isStopped:false"_s));
+        QVERIFY(
+            logText().contains(u"=======click play tts:false, isPaused:true, isContinued:false, isStopped:false"_s));
     }
 
     void readAloudDoesNothingWithoutTextOrVoice_data()
@@ -181,17 +183,19 @@ private slots:
                                          << QList<platform::TtsVoice>{david, zira} << zira.name;
         QTest::newRow("first match wins") << u"en-US"_s << u"Microsoft David and Microsoft Zira"_s
                                           << QList<platform::TtsVoice>{david, zira} << david.name;
-        QTest::newRow("zh") << u"zh-CN"_s << u"Chinese Huihui"_s
-                            << QList<platform::TtsVoice>{{u"Huihui"_s, u"zh"_s}} << u"Huihui"_s;
+        QTest::newRow("zh") << u"zh-CN"_s << u"Chinese Huihui"_s << QList<platform::TtsVoice>{{u"Huihui"_s, u"zh"_s}}
+                            << u"Huihui"_s;
         QTest::newRow("zh-Hans") << u"zh-CN"_s << u"Chinese Yaoyao"_s
                                  << QList<platform::TtsVoice>{{u"Yaoyao"_s, u"zh-Hans-CN"_s}} << u"Yaoyao"_s;
         QTest::newRow("zh-Hant") << u"zh-HK"_s << u"Chinese Tracy"_s
                                  << QList<platform::TtsVoice>{{u"Tracy"_s, u"zh-Hant-HK"_s}} << u"Tracy"_s;
-        QTest::newRow("en") << u"en-US"_s << u"English eSpeak"_s
-                            << QList<platform::TtsVoice>{{u"eSpeak"_s, u"en"_s}} << u"eSpeak"_s;
+        QTest::newRow("en") << u"en-US"_s << u"English eSpeak"_s << QList<platform::TtsVoice>{{u"eSpeak"_s, u"en"_s}}
+                            << u"eSpeak"_s;
         QTest::newRow("network dropped") << u"en-US"_s << u"English Aria"_s
-                                         << QList<platform::TtsVoice>{{u"Aria-network"_s, u"en-US"_s}} << u"Aria-network"_s;
-        QTest::newRow("other language") << u"de-DE"_s << u"German Zira"_s << QList<platform::TtsVoice>{zira} << QString();
+                                         << QList<platform::TtsVoice>{{u"Aria-network"_s, u"en-US"_s}}
+                                         << u"Aria-network"_s;
+        QTest::newRow("other language") << u"de-DE"_s << u"German Zira"_s << QList<platform::TtsVoice>{zira}
+                                        << QString();
     }
     void theVoiceOfTheSpeechLanguageIsChosen()
     {

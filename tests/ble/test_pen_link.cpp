@@ -130,8 +130,10 @@ private slots:
     {
         QTest::addColumn<QList<platform::BleService>>("services");
         QTest::addColumn<bool>("subscribes");
-        const platform::BleService battery{u"0000180f-0000-1000-8000-00805f9b34fb"_s, {{u"00002a19-0000-1000-8000-00805f9b34fb"_s}}};
-        QTest::newRow("pen service") << QList<platform::BleService>{battery, test::FakeBleCentral::penService()} << true;
+        const platform::BleService battery{u"0000180f-0000-1000-8000-00805f9b34fb"_s,
+                                           {{u"00002a19-0000-1000-8000-00805f9b34fb"_s}}};
+        QTest::newRow("pen service") << QList<platform::BleService>{battery, test::FakeBleCentral::penService()}
+                                     << true;
         QTest::newRow("no services") << QList<platform::BleService>{} << false;
         QTest::newRow("no pen service") << QList<platform::BleService>{battery} << false;
         const platform::BleService deniedGap{u"00001800-0000-1000-8000-00805f9b34fb"_s, {}, u"access denied"_s};
@@ -421,15 +423,27 @@ private slots:
         QTest::addColumn<Notifications>("notifications");
         QTest::addColumn<QString>("appended");
         const QByteArray cafe("caf\xc3\xa9");
-        QTest::newRow("Hello world") << u"en-US"_s << Notifications{kStart, "Hello", " world", kEnd} << u"Hello world "_s;
-        QTest::newRow("Japanese joins as is") << u"ja-JP"_s << Notifications{kStart, "Hello", " world", kEnd} << u"Hello world"_s;
-        QTest::newRow("Chinese joins as is") << u"zh-CN"_s << Notifications{kStart, " \xe4\xbd\xa0 ", kEnd} << u" 你 "_s;
-        QTest::newRow("character split") << u"en-US"_s << Notifications{kStart, cafe.left(4), cafe.mid(4), kEnd} << u"café "_s;
+        QTest::newRow("Hello world") << u"en-US"_s << Notifications{kStart, "Hello", " world", kEnd}
+                                     << u"Hello world "_s;
+        QTest::newRow("Japanese joins as is")
+            << u"ja-JP"_s << Notifications{kStart, "Hello", " world", kEnd} << u"Hello world"_s;
+        QTest::newRow("Chinese joins as is")
+            << u"zh-CN"_s << Notifications{kStart, " \xe4\xbd\xa0 ", kEnd} << u" 你 "_s;
+        QTest::newRow("character split") << u"en-US"_s << Notifications{kStart, cafe.left(4), cafe.mid(4), kEnd}
+                                         << u"café "_s;
         QTest::newRow("trimmed") << u"en-US"_s << Notifications{kStart, "\n  two words \t", kEnd} << u"two words "_s;
-        QTest::newRow("191 before START] is text")
-            << u"en-US"_s << Notifications{"old", QByteArray("\xbf" "START]"), "new", kEnd} << u"old\uFFFDSTART]new "_s;
-        QTest::newRow("191 before END] is text")
-            << u"en-US"_s << Notifications{kStart, "a", QByteArray("\xbf" "END]"), kEnd} << u"a\uFFFDEND] "_s;
+        QTest::newRow("191 before START] is text") << u"en-US"_s
+                                                   << Notifications{"old",
+                                                                    QByteArray("\xbf"
+                                                                               "START]"),
+                                                                    "new", kEnd}
+                                                   << u"old\uFFFDSTART]new "_s;
+        QTest::newRow("191 before END] is text") << u"en-US"_s
+                                                 << Notifications{kStart, "a",
+                                                                  QByteArray("\xbf"
+                                                                             "END]"),
+                                                                  kEnd}
+                                                 << u"a\uFFFDEND] "_s;
         QTest::newRow("bytes after END lost") << u"en-US"_s << Notifications{kStart, "a", "[END]b"} << u"a "_s;
         QTest::newRow("empty frame") << u"en-US"_s << Notifications{kStart, kEnd} << QString();
         QTest::newRow("white space only") << u"en-US"_s << Notifications{kStart, "   ", kEnd} << u" "_s;
@@ -455,9 +469,15 @@ private slots:
         QTest::addColumn<bool>("end");
         QTest::newRow("start marker") << kStart << true << false;
         QTest::newRow("end marker") << kEnd << false << true;
-        QTest::newRow("191 then START]") << QByteArray("\xbf" "START]") << false << false;
-        QTest::newRow("191 then END]") << QByteArray("\xbf" "END]") << false << false;
-        QTest::newRow("191 then END], then a real one") << QByteArray("\xbf" "END][END]") << false << true;
+        QTest::newRow("191 then START]") << QByteArray("\xbf"
+                                                       "START]")
+                                         << false << false;
+        QTest::newRow("191 then END]") << QByteArray("\xbf"
+                                                     "END]")
+                                       << false << false;
+        QTest::newRow("191 then END], then a real one") << QByteArray("\xbf"
+                                                                      "END][END]")
+                                                        << false << true;
         QTest::newRow("end marker, then text") << QByteArray("[END]abc") << false << true;
         QTest::newRow("text, then start marker") << QByteArray("ab[START]") << true << false;
         QTest::newRow("marker cut short") << QByteArray("[END") << false << false;
@@ -555,7 +575,8 @@ private slots:
         QVERIFY(scansReceived().isEmpty());
         m_central->notify(kPen, kEnd);
         QCOMPARE(scansReceived(), QStringList{u"x "_s});
-        QVERIFY(logText().contains(u"  ble receiver 11:22:33:44:55:66: false, 00002a37-0000-1000-8000-00805f9b34fb:true\n"_s));
+        QVERIFY(logText().contains(
+            u"  ble receiver 11:22:33:44:55:66: false, 00002a37-0000-1000-8000-00805f9b34fb:true\n"_s));
     }
 
     void languageCommandsAreWrittenInChunks_data()

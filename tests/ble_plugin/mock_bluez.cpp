@@ -325,14 +325,16 @@ bool MockBluez::waitUntilStalled()
     if (m_pid <= 0)
         return false;
     // Field 3 of /proc/<pid>/stat is the state; 'T' is stopped.
-    return QTest::qWaitFor([this] {
-        QFile stat(u"/proc/%1/stat"_s.arg(m_pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray text = stat.readAll();
-        const qsizetype end = text.lastIndexOf(')');
-        return end > 0 && text.mid(end + 2, 1) == "T";
-    }, 5000);
+    return QTest::qWaitFor(
+        [this] {
+            QFile stat(u"/proc/%1/stat"_s.arg(m_pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray text = stat.readAll();
+            const qsizetype end = text.lastIndexOf(')');
+            return end > 0 && text.mid(end + 2, 1) == "T";
+        },
+        5000);
 }
 
 void MockBluez::resume()

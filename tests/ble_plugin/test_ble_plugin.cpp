@@ -212,8 +212,9 @@ private slots:
         QTRY_COMPARE(m_availability.size(), 4);
         m_mock.removeAdapter();
         QTRY_COMPARE(m_availability.size(), 5);
-        QCOMPARE(m_availability, (QList{BleAvailability::Unsupported, BleAvailability::On, BleAvailability::Off,
-                                        BleAvailability::On, BleAvailability::Unsupported}));
+        QCOMPARE(m_availability,
+                 (QList{BleAvailability::Unsupported, BleAvailability::On, BleAvailability::Off, BleAvailability::On,
+                        BleAvailability::Unsupported}));
 
         // A new handler hears the present state once.
         m_availability.clear();

@@ -1,6 +1,6 @@
-#include "scrivio_engine.h"
-#include "scrivio/service_registry.h"
 #include "scrivio/platform/asset_bundle.h"
+#include "scrivio/service_registry.h"
+#include "scrivio_engine.h"
 #include "test_plugin.h"
 
 #include <QTest>
@@ -93,7 +93,8 @@ private slots:
     {
         QFETCH(QByteArray, library);
         QFETCH(QByteArray, entrypoint);
-        ScrivioEngineRef engine = createEngine(library.constData(), entrypoint.isEmpty() ? nullptr : entrypoint.constData());
+        ScrivioEngineRef engine =
+            createEngine(library.constData(), entrypoint.isEmpty() ? nullptr : entrypoint.constData());
         QVERIFY(!engine);
         QVERIFY(!ScrivioViewControllerCreate(100, 100, engine));
     }

@@ -26,7 +26,11 @@ const QString kPen = u"AA:BB:CC:DD:EE:01"_s;
 // Reads the fuzzer's input a piece at a time; past the end every read is 0.
 class Input {
 public:
-    Input(const uint8_t *data, size_t size) : m_data(data), m_size(size) {}
+    Input(const uint8_t *data, size_t size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
     bool atEnd() const { return m_offset >= m_size; }
     uint8_t byte() { return atEnd() ? 0 : m_data[m_offset++]; }
     QByteArray bytes(size_t count)
@@ -55,7 +59,9 @@ void check(bool condition, const char *what)
 // paragraph separators are one "\n" each.
 QString expectedLines(QString text)
 {
-    return text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(QChar::LineSeparator, u'\n')
+    return text.replace(u"\r\n"_s, u"\n"_s)
+        .replace(u'\r', u'\n')
+        .replace(QChar::LineSeparator, u'\n')
         .replace(QChar::ParagraphSeparator, u'\n');
 }
 
@@ -63,8 +69,8 @@ QString expectedLines(QString text)
 // spaces, tabs, a character outside the BMP, and letters.
 QString textFrom(Input &input)
 {
-    static const QString kPieces[] = {u"a"_s, u" "_s, u"\n"_s, u"\r"_s, u"\u00a0"_s, u"\u2028"_s,
-                                      u"\u2029"_s, u"\t"_s, u"\U0001F600"_s, u"é"_s};
+    static const QString kPieces[] = {u"a"_s,      u" "_s,      u"\n"_s, u"\r"_s,         u"\u00a0"_s,
+                                      u"\u2028"_s, u"\u2029"_s, u"\t"_s, u"\U0001F600"_s, u"é"_s};
     QString text;
     for (int length = input.byte() % 64; length > 0; --length)
         text.append(kPieces[input.byte() % std::size(kPieces)]);

@@ -78,7 +78,8 @@ private slots:
         QTest::newRow("de") << u"de"_s << u"Version 1.2.3"_s << u"Download erfolgreich zu C:\\a %1.pdf"_s;
         QTest::newRow("es") << u"es"_s << u"Versión 1.2.3"_s << u"Descarga exitosa a C:\\a %1.pdf"_s;
         QTest::newRow("it") << u"it"_s << u"Versione1.2.3"_s << u"Scarica riuscito su C:\\a %1.pdf"_s;
-        QTest::newRow("ja path first") << u"ja"_s << u"バージョン1.2.3"_s << u"C:\\a %1.pdfへのダウンロードに成功しました"_s;
+        QTest::newRow("ja path first") << u"ja"_s << u"バージョン1.2.3"_s
+                                       << u"C:\\a %1.pdfへのダウンロードに成功しました"_s;
     }
     void textsWithAnArgument()
     {

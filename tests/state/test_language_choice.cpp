@@ -23,8 +23,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("record");
         QTest::newRow("plain") << u"ja-JP"_s << u"Japanese"_s << uR"({"langId":"ja-JP","langName":"Japanese"})"_s;
-        QTest::newRow("not ASCII, unescaped") << u"zh-HK"_s << u"中国語, 香港"_s
-                                              << uR"({"langId":"zh-HK","langName":"中国語, 香港"})"_s;
+        QTest::newRow("not ASCII, unescaped")
+            << u"zh-HK"_s << u"中国語, 香港"_s << uR"({"langId":"zh-HK","langName":"中国語, 香港"})"_s;
         QTest::newRow("quotes and backslashes escaped")
             << u"x"_s << u"a \"b\" \\ c/d"_s << u"{\"langId\":\"x\",\"langName\":\"a \\\"b\\\" \\\\ c/d\"}"_s;
         QTest::newRow("line break escaped") << u"x"_s << u"a\nb"_s << u"{\"langId\":\"x\",\"langName\":\"a\\nb\"}"_s;
@@ -66,8 +66,8 @@ private slots:
 
     void anEntryOfTheLanguageListIsNamedInTheInterfaceLanguage()
     {
-        const QJsonObject entry{{u"langId"_s, u"ja-JP"_s}, {u"subname_en"_s, u"Japanese"_s},
-                                {u"subname_de"_s, u"Japanisch"_s}};
+        const QJsonObject entry{
+            {u"langId"_s, u"ja-JP"_s}, {u"subname_en"_s, u"Japanese"_s}, {u"subname_de"_s, u"Japanisch"_s}};
         QCOMPARE(LanguageChoice::fromListEntry(entry, u"subname_de"_s), (LanguageChoice{u"ja-JP"_s, u"Japanisch"_s}));
         QCOMPARE(LanguageChoice::fromListEntry(entry, u"subname_fr"_s), (LanguageChoice{u"ja-JP"_s, QString()}));
     }

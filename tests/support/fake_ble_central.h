@@ -154,7 +154,7 @@ public:
 private:
     CallGate &gate(Call call) { return m_gates[int(call)]; }
 
-    CallGate m_gates[4]; // the fake opens every gate when it goes
+    CallGate m_gates[4];                                                // the fake opens every gate when it goes
     std::shared_ptr<int> m_reportsDelivered = std::make_shared<int>(0); // shared: a report may come after the fake
 };
 

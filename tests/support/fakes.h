@@ -16,7 +16,10 @@ namespace scrivio::test {
 // A Documents folder at a path the test chooses ("" plays a platform that reports none).
 class FakeDocumentsFolder : public platform::DocumentsFolder {
 public:
-    explicit FakeDocumentsFolder(QString path) : m_path(std::move(path)) {}
+    explicit FakeDocumentsFolder(QString path)
+        : m_path(std::move(path))
+    {
+    }
     QString path() const override { return m_path; }
 
 private:
@@ -26,7 +29,10 @@ private:
 // An app data folder at a path the test chooses.
 class FakeAppDataFolder : public platform::AppDataFolder {
 public:
-    explicit FakeAppDataFolder(QString path) : m_path(std::move(path)) {}
+    explicit FakeAppDataFolder(QString path)
+        : m_path(std::move(path))
+    {
+    }
     QString path() const override { return m_path; }
 
 private:

@@ -43,7 +43,11 @@ private:
 
     class ManualTicker : public Ticker {
     public:
-        explicit ManualTicker(std::shared_ptr<State> state) : m_state(std::move(state)) { m_state->tickers.append(this); }
+        explicit ManualTicker(std::shared_ptr<State> state)
+            : m_state(std::move(state))
+        {
+            m_state->tickers.append(this);
+        }
 
         void start(std::chrono::milliseconds every, Repeat repeating) override
         {

@@ -51,7 +51,7 @@ T settle(QCoro::Task<T> &&task, T late, int timeoutMs = 15000)
     return std::move(*result);
 }
 
-constexpr int kLate = -99; // an answer no engine gives
+constexpr int kLate = -99;    // an answer no engine gives
 constexpr double kRate = 0.9; // fast, to keep the tests short
 
 bool accepts(const QString &socketPath)
@@ -76,8 +76,9 @@ public:
     {
         m_clock.start();
         QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] { read(); });
-        m_parec.start(u"parec"_s, {u"--device=scrivio_null.monitor"_s, u"--format=s16le"_s, u"--rate=16000"_s,
-                                   u"--channels=1"_s, u"--raw"_s, u"--latency-msec=20"_s});
+        m_parec.start(u"parec"_s,
+                      {u"--device=scrivio_null.monitor"_s, u"--format=s16le"_s, u"--rate=16000"_s, u"--channels=1"_s,
+                       u"--raw"_s, u"--latency-msec=20"_s});
         return m_parec.waitForStarted(5000);
     }
     void finish()
@@ -264,7 +265,8 @@ private:
 void TestTtsSpeech::initTestCase()
 {
     QVERIFY2(qEnvironmentVariableIsSet("SPEECHD_ADDRESS"), "run through run_with_speech_services.py");
-    scrivio::PluginRegistrar registrar(QString::fromLatin1(SCRIVIO_TTS_PLUGIN_NAME), scrivio::ServiceRegistry::instance());
+    scrivio::PluginRegistrar registrar(QString::fromLatin1(SCRIVIO_TTS_PLUGIN_NAME),
+                                       scrivio::ServiceRegistry::instance());
     TextToSpeechWindowsRegisterWithRegistrar(registrar.handle());
     m_tts = scrivio::ServiceRegistry::instance().get<TextToSpeech>();
     QVERIFY(m_tts);
@@ -336,8 +338,10 @@ bool TestTtsSpeech::waitFor(const QString &kind, int timeoutMs, qsizetype from)
 void TestTtsSpeech::verifySound(qint64 from, qint64 to, qint64 atLeastMs)
 {
     const qint64 heard = m_recorder.soundMs(from, to);
-    QVERIFY2(heard >= atLeastMs, qPrintable(u"%1 ms of sound between %2 and %3 ms, expected %4 ms or more"_s
-                                                .arg(heard).arg(from).arg(to).arg(atLeastMs)));
+    QVERIFY2(
+        heard >= atLeastMs,
+        qPrintable(u"%1 ms of sound between %2 and %3 ms, expected %4 ms or more"_s.arg(heard).arg(from).arg(to).arg(
+            atLeastMs)));
 }
 
 void TestTtsSpeech::listsEnglishVoices()
@@ -360,8 +364,8 @@ void TestTtsSpeech::listsEnglishVoices()
     QVERIFY2(voices.size() < 1000, qPrintable(QString::number(voices.size())));
 
     // A listed voice can be chosen, by its name with blanks and brackets, and speaks.
-    const auto american = std::find_if(voices.cbegin(), voices.cend(),
-                                       [](const TtsVoice &voice) { return voice.locale == u"en-US"_s; });
+    const auto american =
+        std::find_if(voices.cbegin(), voices.cend(), [](const TtsVoice &voice) { return voice.locale == u"en-US"_s; });
     QVERIFY(american != voices.cend());
     QCOMPARE(settle(m_tts->setLanguage(u"en-US"_s), false), true);
     QCOMPARE(settle(m_tts->setVoice(*american), false), true);
@@ -413,10 +417,12 @@ void TestTtsSpeech::pauseSilencesAndSpeakContinuesFromThatSentence()
 {
     QCOMPARE(settle(m_tts->speak(kStory), false), true);
     // Pause once the second sentence is being said.
-    QVERIFY(QTest::qWaitFor([this] {
-        return std::any_of(m_events.cbegin(), m_events.cend(),
-                           [](const Event &event) { return event.kind == u"progress"_s && event.start > 0; });
-    }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            return std::any_of(m_events.cbegin(), m_events.cend(),
+                               [](const Event &event) { return event.kind == u"progress"_s && event.start > 0; });
+        },
+        15000));
     QTest::qWait(400);
     const int secondStart = int(kStory.indexOf(u"Then the wind"_s));
     QCOMPARE(m_events.last().start, secondStart);
@@ -556,7 +562,8 @@ void TestTtsSpeech::lostServerReportsError()
     PrivateServer server;
     QVERIFY(server.start(u"lost"_s));
     // Through the plug-in's registration, as the program gets it.
-    scrivio::PluginRegistrar registrar(QString::fromLatin1(SCRIVIO_TTS_PLUGIN_NAME), scrivio::ServiceRegistry::instance());
+    scrivio::PluginRegistrar registrar(QString::fromLatin1(SCRIVIO_TTS_PLUGIN_NAME),
+                                       scrivio::ServiceRegistry::instance());
     TextToSpeechWindowsRegisterWithRegistrar(registrar.handle());
     const std::shared_ptr<TextToSpeech> engine = scrivio::ServiceRegistry::instance().get<TextToSpeech>();
     QVERIFY(engine && engine != m_tts);

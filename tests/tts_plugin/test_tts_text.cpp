@@ -30,14 +30,14 @@ void TestTtsText::splitsSentences_data()
     QTest::newRow("terminators") << u"One. Two? Three!"_s << QStringList{u"One."_s, u"Two?"_s, u"Three!"_s};
     QTest::newRow("blanks around") << u"  One.   Two.  "_s << QStringList{u"One."_s, u"Two."_s};
     QTest::newRow("no terminator at the end") << u"One. and two"_s << QStringList{u"One."_s, u"and two"_s};
-    QTest::newRow("dots inside words and numbers") << u"Pi is 3.14 on example.com today. Yes."_s
-                                                   << QStringList{u"Pi is 3.14 on example.com today."_s, u"Yes."_s};
+    QTest::newRow("dots inside words and numbers")
+        << u"Pi is 3.14 on example.com today. Yes."_s << QStringList{u"Pi is 3.14 on example.com today."_s, u"Yes."_s};
     QTest::newRow("runs of terminators") << u"Wait... what?! Fine."_s
                                          << QStringList{u"Wait..."_s, u"what?!"_s, u"Fine."_s};
     QTest::newRow("closing quote stays") << u"He said \"Stop.\" Then he left."_s
                                          << QStringList{u"He said \"Stop.\""_s, u"Then he left."_s};
-    QTest::newRow("full-width, no blank after") << u"你好。今天好吗？很好！"_s
-                                                << QStringList{u"你好。"_s, u"今天好吗？"_s, u"很好！"_s};
+    QTest::newRow("full-width, no blank after")
+        << u"你好。今天好吗？很好！"_s << QStringList{u"你好。"_s, u"今天好吗？"_s, u"很好！"_s};
     QTest::newRow("line ends") << u"line one\nline two\r\n\r\nline three"_s
                                << QStringList{u"line one"_s, u"line two"_s, u"line three"_s};
     QTest::newRow("only blanks") << u" \n\t \n"_s << QStringList{};
@@ -150,7 +150,9 @@ void TestTtsText::mapsValuesOntoSpeechdScales()
     QFETCH(QString, scale);
     QFETCH(double, value);
     QFETCH(int, mapped);
-    const int result = scale == u"rate"_s ? speechdRate(value) : scale == u"pitch"_s ? speechdPitch(value) : speechdVolume(value);
+    const int result = scale == u"rate"_s ? speechdRate(value)
+        : scale == u"pitch"_s             ? speechdPitch(value)
+                                          : speechdVolume(value);
     QCOMPARE(result, mapped);
 }
 

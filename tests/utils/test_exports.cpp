@@ -47,7 +47,8 @@ private slots:
     {
         QVERIFY(m_documents.emplace().isValid());
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_documents->path()));
-        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        m_registry.add<platform::AssetBundle>(
+            std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
     }
 
     void sentencesEndAtEveryDelimiter_data()
@@ -158,7 +159,8 @@ private slots:
         QStringList lines = read.toPlainText().trimmed().split(u'\n');
         for (QString &line : lines)
             line = line.simplified();
-        QCOMPARE(lines, (QStringList{u"Grüße, déjà vu {braces} \\back\\slash"_s, u"日本語のテキスト tab"_s, u"last line"_s}));
+        QCOMPARE(lines,
+                 (QStringList{u"Grüße, déjà vu {braces} \\back\\slash"_s, u"日本語のテキスト tab"_s, u"last line"_s}));
     }
 
     void rtfDocumentsHoldNoRawControlBytes()
@@ -171,14 +173,14 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray rtf = file.readAll();
         for (const char byte : rtf)
-            QVERIFY2(byte == '\n' || (uchar(byte) >= 0x20 && uchar(byte) != 0x7F), qPrintable(QString::number(uchar(byte))));
+            QVERIFY2(byte == '\n' || (uchar(byte) >= 0x20 && uchar(byte) != 0x7F),
+                     qPrintable(QString::number(uchar(byte))));
         QVERIFY(rtf.contains("g\\~h"));
 
         QTextDocument read;
         read.setHtml(run(u"unrtf"_s, {u"--html"_s, path}));
         // Control characters show as U+FFFD; the vertical tab is a line break.
-        QCOMPARE(read.toRawText().trimmed(),
-                 u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf g\u00A0h\u2028i\u65E5j"_s);
+        QCOMPARE(read.toRawText().trimmed(), u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf g\u00A0h\u2028i\u65E5j"_s);
     }
 
     void txtFilesHoldTheTextsBytes()

@@ -91,7 +91,8 @@ private slots:
         QCOMPARE(path, QDir::toNativeSeparators(todaysLog(m_documents->path())));
         const QByteArray content = readAll(todaysLog(m_documents->path()));
         QVERIFY2(QRegularExpression(u"^\\n\\d{1,2}:\\d{1,2}:\\d{1,2}:\\d{1,3}  first$"_s)
-                     .match(QString::fromUtf8(content)).hasMatch(),
+                     .match(QString::fromUtf8(content))
+                     .hasMatch(),
                  content.constData());
     }
 
@@ -182,8 +183,8 @@ private slots:
         LoggerUtils::d(QString());
         LogWriter::instance().flush();
 
-        const QStringList entries = QString::fromUtf8(readAll(todaysLog(m_documents->path())))
-                                        .split(u'\n', Qt::SkipEmptyParts);
+        const QStringList entries =
+            QString::fromUtf8(readAll(todaysLog(m_documents->path()))).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(entries.size(), 2000);
         for (int i = 0; i < entries.size(); ++i)
             QVERIFY2(entries.at(i).endsWith(u"  entry %1"_s.arg(i)), qPrintable(entries.at(i)));

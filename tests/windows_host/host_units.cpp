@@ -17,7 +17,7 @@ namespace {
 
 int failures = 0;
 
-template <typename Actual, typename Expected>
+template<typename Actual, typename Expected>
 void check(const char *what, const Actual &actual, const Expected &expected)
 {
     if (actual == expected)
@@ -68,7 +68,11 @@ void argumentCases()
         {"backslashes before a quote", L"Scrivio.exe \"a\\\\\" b", {"a\\", "b"}},
         {"backslashes elsewhere stay", L"Scrivio.exe C:\\dir\\file.txt", {"C:\\dir\\file.txt"}},
         {"empty quoted", L"Scrivio.exe \"\" z", {"", "z"}},
-        {"non-ASCII", L"Scrivio.exe \u00fcber \u6587", {"\xc3\xbc" "ber", "\xe6\x96\x87"}},
+        {"non-ASCII",
+         L"Scrivio.exe \u00fcber \u6587",
+         {"\xc3\xbc"
+          "ber",
+          "\xe6\x96\x87"}},
     };
     for (const Case &c : cases)
         check(c.name, ArgumentsFromCommandLine(c.commandLine), c.expected);
@@ -230,7 +234,8 @@ void programResources(const wchar_t *program)
     FreeLibrary(module);
 
     std::vector<char> block(GetFileVersionInfoSizeW(program, nullptr));
-    check("version block present", !block.empty() && GetFileVersionInfoW(program, 0, static_cast<DWORD>(block.size()), block.data()), true);
+    check("version block present",
+          !block.empty() && GetFileVersionInfoW(program, 0, static_cast<DWORD>(block.size()), block.data()), true);
     if (block.empty())
         return;
     VS_FIXEDFILEINFO *fixed = nullptr;

@@ -201,8 +201,8 @@ void registerClass(const wchar_t *name, WNDPROC procedure)
 void startLoopProbe()
 {
     registerClass(kProbeClass, probeProcedure);
-    HWND probe = CreateWindowExW(0, kProbeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+    HWND probe =
+        CreateWindowExW(0, kProbeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     PostMessageW(probe, kProbeMessage, 0, 0);
 }
 

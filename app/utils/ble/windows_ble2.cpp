@@ -258,7 +258,8 @@ QCoro::Task<> WindowsBle2::_connectDevice(Record record)
         central->connect(record.deviceId);
     // A pen that never answers must not leave the link searching for ever.
     disconnect(m_connectTimer.get(), nullptr, this, nullptr);
-    connect(m_connectTimer.get(), &Ticker::timeout, this, [this, deviceId = record.deviceId] { _giveUpConnecting(deviceId); });
+    connect(m_connectTimer.get(), &Ticker::timeout, this,
+            [this, deviceId = record.deviceId] { _giveUpConnecting(deviceId); });
     m_connectTimer->start(m_timing.commandTimeout, Ticker::Repeat::Once);
 }
 
@@ -351,7 +352,8 @@ QCoro::Task<bool> WindowsBle2::_exploreServices(Record record)
         LoggerUtils::d(u"ble get characteristic list:"_s + QString::number(service.characteristics.size()));
         for (const platform::BleCharacteristic &characteristic : service.characteristics) {
             const bool isPenCharacteristic = characteristic.uuid == pen_protocol::kCharacteristic;
-            LoggerUtils::d(u"ble characteristic uuid:"_s + characteristic.uuid + u", "_s + boolText(isPenCharacteristic));
+            LoggerUtils::d(u"ble characteristic uuid:"_s + characteristic.uuid + u", "_s
+                           + boolText(isPenCharacteristic));
             if (isPenCharacteristic)
                 central->setNotification(record.deviceId, service.uuid, characteristic.uuid,
                                          BleNotificationMode::Notification);

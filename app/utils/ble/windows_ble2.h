@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ble_abs.h"
-#include "ticker.h"
 #include "scrivio/platform/ble_central.h"
+#include "ticker.h"
 
 #include <QPointer>
 

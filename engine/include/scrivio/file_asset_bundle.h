@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scrivio_engine.h"
 #include "scrivio/platform/asset_bundle.h"
+#include "scrivio_engine.h"
 
 namespace scrivio {
 

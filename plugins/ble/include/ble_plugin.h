@@ -1,8 +1,8 @@
 #ifndef SCRIVIO_BLE_PLUGIN_H
 #define SCRIVIO_BLE_PLUGIN_H
 
-#include "scrivio_engine.h"
 #include "scrivio_ble_plugin_export.h"
+#include "scrivio_engine.h"
 
 #define SCRIVIO_BLE_PLUGIN_NAME "BluetoothLeWindows"
 

@@ -112,8 +112,8 @@ public:
     // be listed at all (the device is not connected, went away or did not answer in time).
     virtual QCoro::Task<BleResult<QList<BleService>>> discoverServices(const QString &deviceId) = 0;
     // Notifications of the characteristic then arrive at the value handler (or stop).
-    virtual void setNotification(const QString &deviceId, const QString &serviceUuid,
-                                 const QString &characteristicUuid, BleNotificationMode mode) = 0;
+    virtual void setNotification(const QString &deviceId, const QString &serviceUuid, const QString &characteristicUuid,
+                                 BleNotificationMode mode) = 0;
     // A write with response: completes when the peripheral confirmed it.
     virtual QCoro::Task<BleResult<>> write(const QString &deviceId, const QString &serviceUuid,
                                            const QString &characteristicUuid, const QByteArray &value) = 0;
