@@ -44,7 +44,7 @@ int main(int argc, char **argv)
         std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_ASSETS_ROOT)));
 
     const QString sentence = u"Scanning pens read printed lines, and Grüße travel along. "_s;
-    const QString megabyte = sentence.repeated(1024 * 1024 / sentence.toUtf8().size());
+    const QString megabyte = sentence.repeated(qsizetype{1024} * 1024 / sentence.toUtf8().size());
     // 20 full pages: sentences of about seven lines each, one paragraph per sentence.
     const QString longSentence = u"the pen reads a line of print and sends it on "_s.repeated(10) + u". "_s;
     const QString twentyPages = longSentence.repeated(

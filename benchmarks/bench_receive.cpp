@@ -75,7 +75,7 @@ int main(int argc, char **argv)
         return millis * 1000;
     };
 
-    const qsizetype sizes[] = {0, 1024 * 1024};
+    const qsizetype sizes[] = {0, qsizetype{1024} * 1024};
     for (qsizetype size : sizes) {
         QElapsedTimer total;
         total.start();

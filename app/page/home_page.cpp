@@ -296,7 +296,7 @@ QCoro::Task<> HomePage::_initLanguage()
             LoggerUtils::d(u"synthesis language is not support:"_s + synthesis.id);
             synthesis.id = voices.first().locale;
             const QString voiceName = cleanVoiceName(voices.first().name);
-            for (const QJsonValue &entry : UIUtils::getConfigLanguages().value_or(QJsonArray())) {
+            for (const QJsonValue entry : UIUtils::getConfigLanguages().value_or(QJsonArray())) {
                 const LanguageChoice language = LanguageChoice::fromListEntry(entry.toObject(), u"subname_en"_s);
                 if (language.id == synthesis.id) {
                     synthesis.name = language.name + u' ' + voiceName;

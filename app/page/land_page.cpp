@@ -87,7 +87,7 @@ void LandPage::_loadAsset()
     QList<LanguageChoice> rows;
     if (!entries.isEmpty()) {
         if (!synthesisMode()) {
-            for (const QJsonValue &entry : entries)
+            for (const QJsonValue entry : entries)
                 rows.append(LanguageChoice::fromListEntry(entry.toObject(), key));
         } else {
             QJsonParseError error;
@@ -96,10 +96,10 @@ void LandPage::_loadAsset()
                 LoggerUtils::d(u"load source error:"_s
                                + (error.error != QJsonParseError::NoError ? error.errorString() : u"not a list"_s));
             }
-            for (const QJsonValue &voiceValue : voices.array()) {
+            for (const QJsonValue voiceValue : voices.array()) {
                 const QJsonObject voice = voiceValue.toObject();
                 const QString locale = languageIdOfVoiceLocale(voice.value(u"locale"_s).toString());
-                for (const QJsonValue &entry : entries) {
+                for (const QJsonValue entry : entries) {
                     const LanguageChoice language = LanguageChoice::fromListEntry(entry.toObject(), key);
                     LoggerUtils::d(u"load langId:"_s + language.id + u", "_s + locale);
                     if (language.id != locale)

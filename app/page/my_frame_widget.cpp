@@ -25,7 +25,7 @@ MyFrameWidget::MyFrameWidget(QWidget *parent)
 
 int MyFrameWidget::frameAt(qreal progress)
 {
-    return qBound(0, int(progress * (kFrames - 1) + 0.5), kFrames - 1);
+    return qBound(0, qRound(progress * (kFrames - 1)), kFrames - 1);
 }
 
 void MyFrameWidget::showEvent(QShowEvent *event)

@@ -12,7 +12,7 @@ inline constexpr qsizetype kMaxTextLength = 300;
 
 // The most a day's log file grows to: about a hundred thousand bounded lines, far more than a
 // day of use writes, while the 31 files together stay around 1 GiB at worst.
-inline constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+inline constexpr qint64 kMaxFileBytes = qint64{32} * 1024 * 1024;
 
 // The program's own folder inside the Documents folder: everything it writes goes there.
 QString programFolder(const QString &documentsDir);

@@ -58,7 +58,7 @@ std::optional<QString> UIUtils::getDefaultConfigLanguage()
         if (!interfaceCode)
             return std::nullopt;
         const QString wanted = defaultLanguageId(*interfaceCode);
-        for (const QJsonValue &entry : *languages) {
+        for (const QJsonValue entry : *languages) {
             const QJsonValue id = entry.toObject().value(u"langId"_s);
             if (!id.isString()) {
                 LoggerUtils::d(u"get default config language failed: an entry has no langId"_s);

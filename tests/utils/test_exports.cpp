@@ -35,7 +35,7 @@ QString words(const QString &text)
 // A text of about n A4 pages at 12 points.
 QString pagesOfText(int pages)
 {
-    return u"Scanning pens read printed lines and send them on. "_s.repeated(60 * pages);
+    return u"Scanning pens read printed lines and send them on. "_s.repeated(qsizetype{60} * pages);
 }
 
 } // namespace

@@ -150,7 +150,7 @@ private slots:
         const auto languages = UIUtils::getConfigLanguages();
         QVERIFY(languages);
         QStringList ids;
-        for (const QJsonValue &entry : *languages) {
+        for (const QJsonValue entry : *languages) {
             const QJsonObject language = entry.toObject();
             QVERIFY(language.value(u"langId"_s).isString());
             ids.append(language.value(u"langId"_s).toString());

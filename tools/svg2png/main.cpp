@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     const int height = args.value(4).toInt(&heightOk);
     if (!widthOk || !heightOk || width <= 0 || height <= 0 || (gif ? args.size() < 7 : args.size() != 5))
         return usage();
-    const QString target = args.at(2);
+    const QString &target = args.at(2);
 
     if (!gif) {
         const auto image = render(args.at(1), width, height);

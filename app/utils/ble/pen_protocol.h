@@ -20,7 +20,7 @@ inline const QString kStartMarker = QStringLiteral("91, 83, 84, 65, 82, 84, 93")
 inline const QString kEndMarker = QStringLiteral("91, 69, 78, 68, 93");
 
 // The most bytes one frame may hold: far above a long printed paragraph, far below what hurts.
-constexpr qsizetype kMaxFrameBytes = 64 * 1024;
+constexpr qsizetype kMaxFrameBytes = qsizetype{64} * 1024;
 
 // Commands are written in chunks of at most this many bytes.
 constexpr int kChunkSize = 20;
