@@ -280,6 +280,36 @@ QString S::title_app_name() const
     return text(u"title_app_name"_s);
 }
 
+QString S::text_back() const
+{
+    return text(u"text_back"_s);
+}
+
+QString S::text_clear_text() const
+{
+    return text(u"text_clear_text"_s);
+}
+
+QString S::text_copy_text() const
+{
+    return text(u"text_copy_text"_s);
+}
+
+QString S::text_export_hint() const
+{
+    return text(u"text_export_hint"_s);
+}
+
+QString S::text_read_aloud() const
+{
+    return text(u"text_read_aloud"_s);
+}
+
+QString S::text_scanned_text() const
+{
+    return text(u"text_scanned_text"_s);
+}
+
 QString S::hint_write_success(const QString &path) const
 {
     return withArgument(text(u"hint_write_success"_s), u"{path}", path);

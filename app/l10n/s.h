@@ -57,6 +57,12 @@ public:
     QString text_user_policy() const;
     QString text_word() const;
     QString title_app_name() const;
+    QString text_back() const;
+    QString text_clear_text() const;
+    QString text_copy_text() const;
+    QString text_export_hint() const;
+    QString text_read_aloud() const;
+    QString text_scanned_text() const;
     // x is the path of the written file.
     QString hint_write_success(const QString &path) const;
     // x is the version text.
