@@ -44,6 +44,11 @@ QPalette lightPalette()
     return palette;
 }
 
+QColor focusRingColor()
+{
+    return QColor(kPrimary);
+}
+
 void applyAppTheme()
 {
     // One look on every platform: the same style and colours on Windows and Linux.
