@@ -1,0 +1,104 @@
+#include "desktop_file_handler.h"
+
+#include <QCoroProcess>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <chrono>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace scrivio {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcUrlLauncher, "scrivio.url_launcher")
+
+constexpr auto kQueryTimeout = 5s;
+
+// The file's type and the types the desktop's openers fall back to: its aliases and the types it
+// is a subclass of (text/plain for RTF and HTML). application/octet-stream, which every file
+// derives from, is left out: a program that takes any bytes is no sign that the document opens,
+// and not every opener falls back to it.
+QStringList candidateTypes(const QString &path)
+{
+    const QString anyBytes = u"application/octet-stream"_s;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    QStringList types{type.name()};
+    types += type.aliases();
+    for (const QString &ancestor : type.allAncestors()) {
+        if (ancestor != anyBytes)
+            types += ancestor;
+    }
+    types.removeDuplicates();
+    return types;
+}
+
+// Whether a desktop entry id names an installed entry, looked up as xdg-open does: "vendor-app.desktop"
+// may also live at "vendor/app.desktop". A stale default naming a removed program does not count.
+bool desktopEntryInstalled(const QString &id)
+{
+    if (!id.endsWith(u".desktop"_s) || id.contains(u'/'))
+        return false;
+    if (!QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id).isEmpty())
+        return true;
+    const qsizetype dash = id.indexOf(u'-');
+    if (dash < 0)
+        return false;
+    QString nested = id;
+    nested[dash] = u'/';
+    return !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, nested).isEmpty();
+}
+
+// xdg-mime's default application for a type: empty when it names none, nothing when it could not
+// be asked or did not answer in time.
+QCoro::Task<std::optional<QString>> queryDefault(QString xdgMime, QString type)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const QStringList arguments{u"query"_s, u"default"_s, type};
+    if (!co_await qCoro(process).start(xdgMime, arguments, QIODevice::ReadOnly, kQueryTimeout)) {
+        qCWarning(lcUrlLauncher).noquote() << "xdg-mime did not start:" << process.errorString();
+        co_return std::nullopt;
+    }
+    if (!co_await qCoro(process).waitForFinished(kQueryTimeout)) {
+        qCWarning(lcUrlLauncher).noquote() << "xdg-mime gave no answer for" << type;
+        process.kill();
+        co_await qCoro(process).waitForFinished(kQueryTimeout);
+        co_return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        co_return QString();
+    co_return QString::fromLocal8Bit(process.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+}
+
+} // namespace
+
+QCoro::Task<FileHandler> findFileHandler(QString path)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(u"xdg-mime"_s);
+    if (xdgMime.isEmpty())
+        co_return FileHandler::Unknown;
+    const QStringList types = candidateTypes(path);
+    // One question at a time, in order of preference: each xdg-mime run forks a few dozen
+    // processes, and the first answer that names a program ends the search.
+    for (const QString &type : types) {
+        const std::optional<QString> handler = co_await queryDefault(xdgMime, type);
+        if (!handler) {
+            // Without an answer the file is treated as having no program: the user then learns
+            // where it is instead of waiting for a window that may never come.
+            co_return FileHandler::Missing;
+        }
+        if (desktopEntryInstalled(*handler))
+            co_return FileHandler::Found;
+    }
+    qCInfo(lcUrlLauncher).noquote() << "no application opens" << types.join(u", "_s);
+    co_return FileHandler::Missing;
+}
+
+} // namespace scrivio
