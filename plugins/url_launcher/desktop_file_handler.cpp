@@ -20,24 +20,6 @@ Q_LOGGING_CATEGORY(lcUrlLauncher, "scrivio.url_launcher")
 
 constexpr auto kQueryTimeout = 5s;
 
-// The file's type and the types the desktop's openers fall back to: its aliases and the types it
-// is a subclass of (text/plain for RTF and HTML). application/octet-stream, which every file
-// derives from, is left out: a program that takes any bytes is no sign that the document opens,
-// and not every opener falls back to it.
-QStringList candidateTypes(const QString &path)
-{
-    const QString anyBytes = u"application/octet-stream"_s;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    QStringList types{type.name()};
-    types += type.aliases();
-    for (const QString &ancestor : type.allAncestors()) {
-        if (ancestor != anyBytes)
-            types += ancestor;
-    }
-    types.removeDuplicates();
-    return types;
-}
-
 // Whether a desktop entry id names an installed entry, looked up as xdg-open does: "vendor-app.desktop"
 // may also live at "vendor/app.desktop". A stale default naming a removed program does not count.
 bool desktopEntryInstalled(const QString &id)
@@ -84,20 +66,20 @@ QCoro::Task<FileHandler> findFileHandler(QString path)
     const QString xdgMime = QStandardPaths::findExecutable(u"xdg-mime"_s);
     if (xdgMime.isEmpty())
         co_return FileHandler::Unknown;
-    const QStringList types = candidateTypes(path);
-    // One question at a time, in order of preference: each xdg-mime run forks a few dozen
-    // processes, and the first answer that names a program ends the search.
-    for (const QString &type : types) {
-        const std::optional<QString> handler = co_await queryDefault(xdgMime, type);
-        if (!handler) {
-            // Without an answer the file is treated as having no program: the user then learns
-            // where it is instead of waiting for a window that may never come.
-            co_return FileHandler::Missing;
-        }
-        if (desktopEntryInstalled(*handler))
-            co_return FileHandler::Found;
+    // Only a program for the file's own type counts. xdg-open outside a desktop session asks for
+    // that type alone; GNOME's and KDE's openers also take programs for its aliases and parent
+    // types (text/plain for HTML, application/octet-stream for anything). A program found only
+    // that way is a promise xdg-open may not keep, and then the user would see nothing at all.
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    const std::optional<QString> handler = co_await queryDefault(xdgMime, type);
+    if (!handler) {
+        // Without an answer the file is treated as having no program: the user then learns
+        // where it is instead of waiting for a window that may never come.
+        co_return FileHandler::Missing;
     }
-    qCInfo(lcUrlLauncher).noquote() << "no application opens" << types.join(u", "_s);
+    if (desktopEntryInstalled(*handler))
+        co_return FileHandler::Found;
+    qCInfo(lcUrlLauncher).noquote() << "no application opens" << type;
     co_return FileHandler::Missing;
 }
 

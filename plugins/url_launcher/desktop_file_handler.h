@@ -12,8 +12,7 @@ enum class FileHandler {
     Unknown, // xdg-mime is not there to ask
 };
 
-// Asks xdg-mime for the default application of the file's MIME type and of the types the
-// desktop's openers fall back to for it.
+// Asks xdg-mime for the default application of the file's MIME type.
 QCoro::Task<FileHandler> findFileHandler(QString path);
 
 } // namespace scrivio

@@ -20,7 +20,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Desktop entries of a program that only runs `true`: one by itself, one in a vendor's folder.
 constexpr auto kOpener = "scrivio-test-opener.desktop";
+constexpr auto kVendorOpener = "scrivio-opener.desktop";
+constexpr auto kOpenerEntry = "[Desktop Entry]\nType=Application\nName=Test opener\nExec=true %f\nNoDisplay=true\n";
 
 bool writeFile(const QString &path, const QByteArray &content)
 {
@@ -78,8 +81,8 @@ void TestUrlLauncher::initTestCase()
     qputenv("MAILCAPS", QFile::encodeName(pathOf(u"mailcap"_s)));
     qputenv("BROWSER", "true");
 
-    QVERIFY(writeFile(pathOf(u"data/applications/"_s + QLatin1String(kOpener)),
-                      "[Desktop Entry]\nType=Application\nName=Test opener\nExec=true %f\nNoDisplay=true\n"));
+    QVERIFY(writeFile(pathOf(u"data/applications/"_s + QLatin1String(kOpener)), kOpenerEntry));
+    QVERIFY(writeFile(pathOf(u"data/applications/scrivio/opener.desktop"_s), kOpenerEntry));
 
     scrivio::PluginRegistrar registrar(QString::fromLatin1(SCRIVIO_URL_LAUNCHER_PLUGIN_NAME),
                                        scrivio::ServiceRegistry::instance());
@@ -103,16 +106,20 @@ void TestUrlLauncher::launchesFilesOnlyWhenAProgramOpensThem_data()
     QTest::addColumn<bool>("launched");
 
     const QByteArray pdf = "%PDF-1.4\n%%EOF\n"_ba;
+    const QByteArray html = "<html><body>text</body></html>"_ba;
     const QString userList = u"config/mimeapps.list"_s;
     const QString systemList = u"system/applications/defaults.list"_s;
     const QByteArray opener = kOpener;
     QTest::newRow("no program") << u"export.pdf"_s << pdf << userList << QByteArray() << false;
     QTest::newRow("a program for the type")
         << u"export.pdf"_s << pdf << userList << QByteArray("application/pdf=" + opener) << true;
-    QTest::newRow("a program for an alias of the type")
-        << u"export.rtf"_s << "{\\rtf1 text}"_ba << userList << QByteArray("text/rtf=" + opener) << true;
-    QTest::newRow("a text editor for a subclass of text") << u"agreement.html"_s << "<html><body>text</body></html>"_ba
-                                                          << userList << QByteArray("text/plain=" + opener) << true;
+    QTest::newRow("a program in its vendor's folder")
+        << u"export.pdf"_s << pdf << userList << QByteArray("application/pdf=" + QByteArray(kVendorOpener)) << true;
+    // Found only through what some desktops fall back to, which xdg-open on its own does not.
+    QTest::newRow("only a program for an alias of the type")
+        << u"export.pdf"_s << pdf << userList << QByteArray("image/pdf=" + opener) << false;
+    QTest::newRow("only a text editor for a page")
+        << u"agreement.html"_s << html << userList << QByteArray("text/plain=" + opener) << false;
     QTest::newRow("only a program for any bytes")
         << u"export.pdf"_s << pdf << userList << QByteArray("application/octet-stream=" + opener) << false;
     QTest::newRow("a default naming a removed program")
