@@ -22,6 +22,8 @@ packages=(
   fonts-roboto-unhinted fonts-nanum
   # tests: an X server of their own and a client to drive the window
   xvfb xauth python3 python3-xlib
+  # opening exported files with the desktop's default application (xdg-open, xdg-mime)
+  xdg-utils
   # tests of the exports: PDFs and RTF documents read back by independent tools
   poppler-utils unrtf
   # the fuzz target: Clang with libFuzzer and the sanitizer runtimes
