@@ -7,10 +7,12 @@ class QLabel;
 namespace scrivio {
 
 class BLEStateProvider;
+class MyFrameWidget;
 class TitleBar;
 
 // Shown while the program searches for the pen and connects: an animation and instructions.
-// It closes itself when the pen is connected, or when the search failed (with a toast).
+// It closes itself when the pen is connected, or when the search failed (with a toast); the
+// animation's accessible description tells which, for assistive technology.
 class BleScanPage : public Page {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ private:
     TitleBar *m_titleBar;
     QLabel *m_searching;
     QLabel *m_instructions;
+    MyFrameWidget *m_animation;
 };
 
 } // namespace scrivio
