@@ -22,9 +22,9 @@ namespace scrivio {
 
 namespace {
 
-LinkButton *link(QWidget *parent, const QString &name)
+LinkButton *link(const QString &name)
 {
-    auto *link = new LinkButton(parent);
+    auto *link = new LinkButton;
     link->setObjectName(name);
     return link;
 }
@@ -37,9 +37,11 @@ aboutPage::aboutPage(QWidget *parent)
     , m_name(new QLabel(this))
     , m_version(new QLabel(this))
     , m_copyright(new QLabel(this))
-    , m_url(link(this, u"webSite"_s))
-    , m_agreement(link(this, u"userAgreement"_s))
-    , m_policy(link(this, u"privacyPolicy"_s))
+    // The links join the screen where the layouts place them, so that assistive technology reads
+    // the screen from top to bottom.
+    , m_url(link(u"webSite"_s))
+    , m_agreement(link(u"userAgreement"_s))
+    , m_policy(link(u"privacyPolicy"_s))
 {
     setObjectName(u"aboutPage"_s);
     setAutoFillBackground(true);

@@ -52,6 +52,9 @@ LandPage::LandPage(QString selectedName, QString voicesJson, QWidget *parent)
     m_list->setPalette(white);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes through the rows, and the area scrolls to the row with the focus: the area itself
+    // is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_list);
 

@@ -148,11 +148,15 @@ private slots:
     {
         QVERIFY(QTest::qWaitForWindowActive(&*m_app));
         LandPage *page = open(u"German"_s, QString());
-        page->findChild<QToolButton *>(u"backButton"_s)->setFocus();
+        auto *back = page->findChild<QToolButton *>(u"backButton"_s);
+        back->setFocus();
         for (int index = 0; index < page->languages().size(); ++index) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), page->findChild<QWidget *>(u"languageRow%1"_s.arg(index)));
         }
+        // and from the last row round to the back arrow, with no stop on the scrolling area between
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), back);
     }
 
     void backReturnsNothingAndStoresNothing()

@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace scrivio;
@@ -349,6 +351,24 @@ private slots:
         QVERIFY(accessible->actionInterface());
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(m_launcher->launched, QList<QUrl>{opened});
+    }
+
+    void theAboutScreenReadsFromTopToBottom()
+    {
+        auto *about = qobject_cast<aboutPage *>(open(u"about"_s));
+        QStringList read;
+        std::function<void(QAccessibleInterface *)> readOn = [&](QAccessibleInterface *accessible) {
+            if (accessible->role() == QAccessible::StaticText || accessible->role() == QAccessible::Link)
+                read.append(accessible->text(QAccessible::Name));
+            for (int index = 0; index < accessible->childCount(); ++index)
+                readOn(accessible->child(index));
+        };
+        readOn(QAccessible::queryAccessibleInterface(about));
+        const S &texts = S::current();
+        QCOMPARE(read,
+                 (QStringList{texts.text_about(), texts.title_app_name(), texts.text_version(about->versionText),
+                              texts.text_copyright(), texts.text_url(), texts.text_user_agreement(),
+                              texts.text_user_policy()}));
     }
 
     void theWebSiteOpensThroughTheLauncher()
