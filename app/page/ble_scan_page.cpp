@@ -21,9 +21,9 @@ namespace scrivio {
 BleScanPage::BleScanPage(QWidget *parent)
     : Page(parent)
     , m_titleBar(new TitleBar(this))
+    , m_animation(new MyFrameWidget(this))
     , m_searching(new QLabel(this))
     , m_instructions(new QLabel(this))
-    , m_animation(new MyFrameWidget(this))
 {
     setObjectName(u"bleScanPage"_s);
     setAutoFillBackground(true);

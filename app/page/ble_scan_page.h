@@ -29,10 +29,11 @@ private:
     void close();
 
     BLEStateProvider *m_state = nullptr;
+    // In the order of the screen, which is the order assistive technology reads them in.
     TitleBar *m_titleBar;
+    MyFrameWidget *m_animation;
     QLabel *m_searching;
     QLabel *m_instructions;
-    MyFrameWidget *m_animation;
 };
 
 } // namespace scrivio

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace scrivio;
@@ -40,6 +42,22 @@ private slots:
     {
         m_app.reset();
         S::load(u"en"_s);
+    }
+
+    void theScreenReadsFromTopToBottom()
+    {
+        QStringList read;
+        std::function<void(QAccessibleInterface *)> readOn = [&](QAccessibleInterface *accessible) {
+            if (accessible->role() == QAccessible::StaticText || accessible->role() == QAccessible::Animation)
+                read.append(accessible->text(QAccessible::Name));
+            for (int index = 0; index < accessible->childCount(); ++index)
+                readOn(accessible->child(index));
+        };
+        readOn(QAccessible::queryAccessibleInterface(m_app->navigator()->top()));
+        const S &texts = S::current();
+        QCOMPARE(read,
+                 (QStringList{texts.text_ble_connect(), texts.text_scan_scanpan(), texts.text_scan_scanpan(),
+                              texts.text_scan_for_pc()}));
     }
 
     void theSearchIsABusyAnimationNamedInTheInterfaceLanguage()
