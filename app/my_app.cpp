@@ -17,7 +17,6 @@
 #include "utils/ble/ble_helper.h"
 #include "utils/logger_utils.h"
 #include "utils/ui_utils.h"
-#include "widgets/accessible_widgets.h"
 #include "widgets/enter_activates_buttons.h"
 #include "widgets/toast_overlay.h"
 
@@ -61,7 +60,6 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
 {
     setWindowTitle(u"Scrivio"_s);
     applyAppTheme();
-    installAccessibleWidgets();
     QApplication::instance()->installEventFilter(new EnterActivatesButtons(this));
 
     m_overlay->raise();

@@ -18,9 +18,6 @@ public:
                      const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
                             const QWidget *widget = nullptr) const override;
-
-    // Draws the ring just inside rect.
-    static void drawFocusRing(QPainter *painter, const QRect &rect);
 };
 
 } // namespace scrivio

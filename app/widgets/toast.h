@@ -5,7 +5,7 @@
 namespace scrivio {
 
 // The message of one toast. Assistive technology meets it as an alert that carries the text,
-// which a screen reader announces as it shows (see accessible_widgets.h).
+// which a screen reader announces as it shows.
 class Toast : public QLabel {
     Q_OBJECT
 public:
