@@ -328,12 +328,13 @@ def leave_with_escape(program, opener, screen):
 
 
 def visit(program, opener_control, screen, controls, row, inside=None):
-    """Opens a screen from its opener with the keyboard, checks it, runs inside (the screens
-    opened from it), and leaves it with Escape."""
+    """Opens a screen from its opener with the keyboard, takes its screenshots (focus on row,
+    then on its first button), checks it, runs inside (the screens opened from it), and leaves
+    it with Escape."""
     opener = wait(program, opener_control)
     open_with_keyboard(program, opener, screen, controls)
+    screenshots(program, screen, row, next(control for control in controls if control.roles == push('').roles))
     check_screen(program, screen, controls)
-    screenshots(program, screen, row, controls[0])
     if inside:
         inside()
     leave_with_escape(program, opener, screen)
@@ -370,6 +371,7 @@ def flow_checks(texts, scan_groups):
 
     def reads_aloud(program):
         """Read aloud shows speaking (checked) and pausing again"""
+        wait(program, read_voice_row(t), ACTION)  # the voices have come
         button = wait(program, read_aloud_button(t))
         a11y.activate(button)
         a11y.wait_for(lambda: a11y.has_state(button, p.STATE_CHECKED), ACTION, 'Read aloud checked while speaking')
@@ -405,7 +407,7 @@ def flow_checks(texts, scan_groups):
 
     def tabs_round_the_home_screen(program):
         """Tab goes round the home screen in screen order and leaves the text alone"""
-        tab_walk(program, home_screen(t))
+        tab_walk(program, 'home', home_screen(t))
 
     def walks_every_screen(program):
         """every screen names its controls; Escape returns the focus to the opener"""
@@ -441,8 +443,8 @@ def walk(program, t):
             go_home(program)
 
     home = home_screen(t)
-    step('home screen', lambda: (check_screen(program, 'home screen', home),
-                                 screenshots(program, 'home', scan_language_row(t), push(t['text_copy_text']))))
+    step('home screen', lambda: (screenshots(program, 'home', scan_language_row(t), push(t['text_copy_text'])),
+                                 check_screen(program, 'home screen', home)))
     step('speed dialog', lambda: visit(program, push(t['text_speech_speed']), 'speed dialog', speed_dialog(t),
                                        speed_slider(t)))
 
@@ -508,7 +510,7 @@ def document_words(path):
     return reader.words
 
 
-def tab_walk(program, controls):
+def tab_walk(program, screen, controls):
     """From the first control, Tab visits each of controls in order and comes back round to the
     first; the text area keeps its text (no tab character typed into it)."""
     area = the_text_area(program)
@@ -528,7 +530,7 @@ def tab_walk(program, controls):
             visited.append(a11y.wait_for(moved, SHOWN, 'the focus to move'))
         except a11y.Failure:
             visited.append(before)
-        program.screenshot(f'home-tab-{index + 1:02d}')
+        program.screenshot(f'{screen}-tab-{index + 1:02d}')
     expected = controls[1:] + controls[:1]
     problems = []
     if any(not node or not a11y.matches(node, control.roles, control.name)
@@ -548,9 +550,10 @@ def checks_without_pen(texts):
     p = a11y.pyatspi
 
     def offers_connect(program):
-        """without a pen the home screen says so and offers Connect"""
+        """without a pen the home screen says so and offers Connect (and the voices come)"""
         program.wait({p.ROLE_LABEL}, t['text_disconnect'], PEN)
         wait(program, push(t['text_connect']), ACTION)
+        wait(program, read_voice_row(t), ACTION)
 
     def pairing(program):
         """Connect opens the pairing screen, which names its controls; Escape goes back"""
@@ -559,7 +562,7 @@ def checks_without_pen(texts):
 
     def tabs_with_connect(program):
         """Tab goes round the home screen from the Connect button"""
-        tab_walk(program, home_screen(t, connected=False))
+        tab_walk(program, 'home-without-pen', home_screen(t, connected=False))
 
     return [offers_connect, pairing, tabs_with_connect]
 
