@@ -17,8 +17,10 @@
 #include "utils/ble/ble_helper.h"
 #include "utils/logger_utils.h"
 #include "utils/ui_utils.h"
+#include "widgets/enter_activates_buttons.h"
 #include "widgets/toast_overlay.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -58,6 +60,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
 {
     setWindowTitle(u"Scrivio"_s);
     applyAppTheme();
+    QApplication::instance()->installEventFilter(new EnterActivatesButtons(this));
 
     m_overlay->raise();
 

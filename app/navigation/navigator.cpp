@@ -53,6 +53,7 @@ QCoro::Task<QVariant> Navigator::push(Page *page)
 {
     auto *route = new Route;
     m_routes[page] = route;
+    m_openers[page] = window()->focusWidget();
     show(page);
     // A page may already have gone while it was being shown. (No co_await inside a
     // conditional expression: GCC 12 destroys the temporaries of such an expression twice.)
@@ -73,8 +74,13 @@ void Navigator::pop(const QVariant &result)
 
 void Navigator::pushReplacement(Page *page)
 {
-    if (Page *current = top())
+    // The new screen goes back to where the one it replaces would have gone back to.
+    QPointer<QWidget> opener;
+    if (Page *current = top()) {
+        opener = takeOpener(current);
         remove(current, {});
+    }
+    m_openers[page] = opener;
     show(page);
 }
 
@@ -92,6 +98,7 @@ void Navigator::show(Page *page)
 
 void Navigator::remove(Page *page, const QVariant &result)
 {
+    const QPointer<QWidget> opener = takeOpener(page);
     removeWidget(page);
     page->deleteLater();
     if (const auto route = m_routes.find(page); route != m_routes.end()) {
@@ -100,6 +107,18 @@ void Navigator::remove(Page *page, const QVariant &result)
     }
     if (count() > 0)
         setCurrentIndex(count() - 1);
+    if (opener && opener->isVisible() && opener->isEnabled())
+        opener->setFocus(Qt::OtherFocusReason);
+}
+
+QPointer<QWidget> Navigator::takeOpener(Page *page)
+{
+    const auto entry = m_openers.find(page);
+    if (entry == m_openers.end())
+        return nullptr;
+    const QPointer<QWidget> opener = entry->second;
+    m_openers.erase(entry);
+    return opener;
 }
 
 } // namespace scrivio

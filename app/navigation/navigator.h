@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVariant>
 
@@ -10,7 +11,8 @@ namespace scrivio {
 
 class Page;
 
-// The stack of screens: the top one is shown, the others wait beneath it.
+// The stack of screens: the top one is shown, the others wait beneath it. A screen that goes
+// gives the keyboard focus back to the control that had it when the screen was pushed.
 class Navigator : public QStackedWidget {
     Q_OBJECT
 public:
@@ -34,11 +36,14 @@ public:
 private:
     void show(Page *page);
     void remove(Page *page, const QVariant &result);
+    QPointer<QWidget> takeOpener(Page *page);
 
     // Completes a push when its page leaves the stack. Owned by the awaiting push, so that it
     // can outlive the navigator.
     class Route;
     std::map<Page *, Route *> m_routes;
+    // The control that had the focus when each pushed screen came.
+    std::map<Page *, QPointer<QWidget>> m_openers;
 };
 
 } // namespace scrivio

@@ -13,4 +13,10 @@ Navigator *Page::navigator() const
     return nullptr;
 }
 
+void Page::setFocusOrder(const QList<QWidget *> &controls)
+{
+    for (qsizetype index = 1; index < controls.size(); ++index)
+        setTabOrder(controls.at(index - 1), controls.at(index));
+}
+
 } // namespace scrivio

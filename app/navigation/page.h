@@ -2,6 +2,7 @@
 
 #include "state/provider.h"
 
+#include <QList>
 #include <QWidget>
 
 namespace scrivio {
@@ -24,6 +25,11 @@ public:
     {
         return findProvider<T>(this);
     }
+
+protected:
+    // Makes Tab go through these controls in this order, as they stand on the screen (and
+    // Shift+Tab the other way), whenever they were made.
+    static void setFocusOrder(const QList<QWidget *> &controls);
 };
 
 } // namespace scrivio

@@ -7,11 +7,13 @@
 #include "utils/file_utils.h"
 #include "utils/logger_utils.h"
 #include "utils/ui_utils.h"
+#include "widgets/link_button.h"
 #include "widgets/title_bar.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -20,18 +22,11 @@ namespace scrivio {
 
 namespace {
 
-QLabel *link(QWidget *parent, const QString &name)
+LinkButton *link(const QString &name)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    return label;
-}
-
-QString linkText(const QString &text)
-{
-    return u"<a href=\"#\" style=\"color:#6750A4;\">"_s + text.toHtmlEscaped() + u"</a>"_s;
+    auto *link = new LinkButton;
+    link->setObjectName(name);
+    return link;
 }
 
 } // namespace
@@ -42,9 +37,11 @@ aboutPage::aboutPage(QWidget *parent)
     , m_name(new QLabel(this))
     , m_version(new QLabel(this))
     , m_copyright(new QLabel(this))
-    , m_url(link(this, u"webSite"_s))
-    , m_agreement(link(this, u"userAgreement"_s))
-    , m_policy(link(this, u"privacyPolicy"_s))
+    // The links join the screen where the layouts place them, so that assistive technology reads
+    // the screen from top to bottom.
+    , m_url(link(u"webSite"_s))
+    , m_agreement(link(u"userAgreement"_s))
+    , m_policy(link(u"privacyPolicy"_s))
 {
     setObjectName(u"aboutPage"_s);
     setAutoFillBackground(true);
@@ -55,29 +52,31 @@ aboutPage::aboutPage(QWidget *parent)
     auto *panel = new QWidget(this);
     panel->setFixedHeight(200);
     auto *lines = new QVBoxLayout(panel);
-    for (QLabel *line : {m_name, m_version, m_copyright, m_url}) {
+    for (QLabel *line : {m_name, m_version, m_copyright}) {
         line->setAlignment(Qt::AlignHCenter);
         lines->addWidget(line);
     }
+    lines->addWidget(m_url, 0, Qt::AlignHCenter);
     QFont title = m_name->font();
     title.setPointSizeF(title.pointSizeF() * 1.6);
     title.setBold(true);
     m_name->setFont(title);
     layout->addWidget(panel);
     layout->addStretch();
-    layout->addWidget(m_agreement);
-    layout->addWidget(m_policy);
+    layout->addWidget(m_agreement, 0, Qt::AlignHCenter);
+    layout->addWidget(m_policy, 0, Qt::AlignHCenter);
     layout->addSpacing(24);
 
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
             navigator->pop();
     });
-    connect(m_url, &QLabel::linkActivated, this, [this] { openWebSite(); });
-    connect(m_agreement, &QLabel::linkActivated, this,
+    connect(m_url, &LinkButton::clicked, this, [this] { openWebSite(); });
+    connect(m_agreement, &LinkButton::clicked, this,
             [this] { _openAgreementPage(u"assets/agreement/user_agreement.html"_s); });
-    connect(m_policy, &QLabel::linkActivated, this,
+    connect(m_policy, &LinkButton::clicked, this,
             [this] { _openAgreementPage(u"assets/agreement/privacy_agreement.html"_s); });
+    setFocusOrder({m_titleBar->backButton(), m_url, m_agreement, m_policy});
     build();
     _initVersion();
 }
@@ -131,9 +130,9 @@ void aboutPage::build()
     m_name->setText(texts.title_app_name());
     m_version->setText(texts.text_version(versionText));
     m_copyright->setText(texts.text_copyright());
-    m_url->setText(linkText(texts.text_url()));
-    m_agreement->setText(linkText(texts.text_user_agreement()));
-    m_policy->setText(linkText(texts.text_user_policy()));
+    m_url->setText(texts.text_url());
+    m_agreement->setText(texts.text_user_agreement());
+    m_policy->setText(texts.text_user_policy());
 }
 
 } // namespace scrivio

@@ -8,6 +8,7 @@ class QLabel;
 
 namespace scrivio {
 
+class LinkButton;
 class TitleBar;
 
 // The program's name, version, copyright and web site, and its two agreements.
@@ -37,9 +38,9 @@ private:
     QLabel *m_name;
     QLabel *m_version;
     QLabel *m_copyright;
-    QLabel *m_url;
-    QLabel *m_agreement;
-    QLabel *m_policy;
+    LinkButton *m_url;
+    LinkButton *m_agreement;
+    LinkButton *m_policy;
 };
 
 } // namespace scrivio

@@ -21,6 +21,7 @@ namespace scrivio {
 BleScanPage::BleScanPage(QWidget *parent)
     : Page(parent)
     , m_titleBar(new TitleBar(this))
+    , m_animation(new MyFrameWidget(this))
     , m_searching(new QLabel(this))
     , m_instructions(new QLabel(this))
 {
@@ -33,7 +34,8 @@ BleScanPage::BleScanPage(QWidget *parent)
     auto *panel = new QVBoxLayout;
     panel->setContentsMargins(48, 48, 48, 48);
     panel->setSpacing(24);
-    panel->addWidget(new MyFrameWidget(this));
+    m_animation->setObjectName(u"searchAnimation"_s);
+    panel->addWidget(m_animation);
     m_searching->setAlignment(Qt::AlignHCenter);
     m_instructions->setAlignment(Qt::AlignHCenter);
     m_instructions->setWordWrap(true);
@@ -64,8 +66,10 @@ void BleScanPage::build()
     const int state = m_state ? m_state->state() : BLEStateProvider::NotReported;
     if (state == BLEStateProvider::Connected) {
         LoggerUtils::d(u"蓝牙已连接"_s);
+        m_animation->setAccessibleDescription(S::current().text_connected());
         close();
     } else if (state == BLEStateProvider::NotConnected) {
+        m_animation->setAccessibleDescription(S::current().text_ble_connect_failed());
         UIUtils::showToast(S::current().text_ble_connect_failed());
         close();
     }
@@ -91,6 +95,7 @@ void BleScanPage::retranslate()
 {
     m_titleBar->setTitle(S::current().text_ble_connect());
     m_searching->setText(S::current().text_scan_scanpan());
+    m_animation->setAccessibleName(S::current().text_scan_scanpan());
     m_instructions->setText(S::current().text_scan_for_pc());
 }
 

@@ -7,10 +7,12 @@ class QLabel;
 namespace scrivio {
 
 class BLEStateProvider;
+class MyFrameWidget;
 class TitleBar;
 
 // Shown while the program searches for the pen and connects: an animation and instructions.
-// It closes itself when the pen is connected, or when the search failed (with a toast).
+// It closes itself when the pen is connected, or when the search failed (with a toast); the
+// animation's accessible description tells which, for assistive technology.
 class BleScanPage : public Page {
     Q_OBJECT
 public:
@@ -27,7 +29,9 @@ private:
     void close();
 
     BLEStateProvider *m_state = nullptr;
+    // In the order of the screen, which is the order assistive technology reads them in.
     TitleBar *m_titleBar;
+    MyFrameWidget *m_animation;
     QLabel *m_searching;
     QLabel *m_instructions;
 };

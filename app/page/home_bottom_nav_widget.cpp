@@ -8,11 +8,11 @@
 #include "utils/shared_pre_utils.h"
 #include "utils/ui_utils.h"
 #include "widgets/asset_images.h"
+#include "widgets/highlight_tool_button.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -51,18 +51,14 @@ HomeBottomNavWidget::HomeBottomNavWidget(BLEResultProvider *text, QWidget *paren
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
     for (int index = 0; index < 3; ++index) {
-        auto *entry = new QToolButton(this);
+        auto *entry = new HighlightToolButton(this);
         entry->setObjectName(u"exportEntry%1"_s.arg(index));
         entry->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         entry->setIcon(QIcon(assetPixmap(QString::fromLatin1(kIcons[index]), QSize(24, 24))));
         entry->setIconSize(QSize(24, 24));
         entry->setAutoRaise(true);
-        entry->setCheckable(true);
         entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        connect(entry, &QToolButton::clicked, this, [this, index] {
-            showSelection(); // a tap alone does not move the highlight
-            _onTabTapped(index);
-        });
+        connect(entry, &QToolButton::clicked, this, [this, index] { _onTabTapped(index); });
         layout->addWidget(entry);
         m_entries.append(entry);
     }
@@ -83,12 +79,22 @@ void HomeBottomNavWidget::retranslate()
     m_entries[0]->setText(texts.text_txt());
     m_entries[1]->setText(texts.text_word());
     m_entries[2]->setText(texts.text_pdf());
+    for (HighlightToolButton *entry : std::as_const(m_entries))
+        entry->setAccessibleDescription(texts.text_export_hint());
+}
+
+void HomeBottomNavWidget::placeInTabOrderAfter(QWidget *previous)
+{
+    for (HighlightToolButton *entry : std::as_const(m_entries)) {
+        QWidget::setTabOrder(previous, entry);
+        previous = entry;
+    }
 }
 
 void HomeBottomNavWidget::showSelection()
 {
     for (int index = 0; index < m_entries.size(); ++index)
-        m_entries[index]->setChecked(index == m_selectedIndex);
+        m_entries[index]->setHighlighted(index == m_selectedIndex);
 }
 
 QCoro::Task<> HomeBottomNavWidget::_onTabTapped(int index)

@@ -4,15 +4,14 @@
 #include <QList>
 #include <QWidget>
 
-class QToolButton;
-
 namespace scrivio {
 
 class BLEResultProvider;
+class HighlightToolButton;
 
 // The export bar at the bottom of the home screen: TXT, Word (RTF) and PDF. A tap writes the
 // scanned text to a file, opens it with the system's application, and tells the user where
-// it is only when it could not be opened.
+// it is only when it could not be opened. The entry used last stays highlighted.
 class HomeBottomNavWidget : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +19,8 @@ public:
 
     int selectedIndex() const { return m_selectedIndex; }
     QCoro::Task<> _onTabTapped(int index);
+    // Puts the entries, in their order, next in the tab order after previous.
+    void placeInTabOrderAfter(QWidget *previous);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -30,7 +31,7 @@ private:
 
     BLEResultProvider *m_text;
     int m_selectedIndex = 0;
-    QList<QToolButton *> m_entries;
+    QList<HighlightToolButton *> m_entries;
 };
 
 } // namespace scrivio

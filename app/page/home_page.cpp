@@ -13,6 +13,7 @@
 #include "state/ble_state_provider.h"
 #include "state/language_choice.h"
 #include "state/scanned_text_document.h"
+#include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/ble/permission_check.h"
 #include "utils/logger_utils.h"
@@ -20,6 +21,7 @@
 #include "utils/ui_utils.h"
 #include "widgets/asset_images.h"
 #include "widgets/scanned_text_area.h"
+#include "widgets/state_tool_button.h"
 #include "widgets/tap_row.h"
 
 #include <QApplication>
@@ -51,9 +53,10 @@ namespace {
 
 constexpr int kRowHeight = 46;
 
-QToolButton *toolButton(const QString &name, const char *asset, QWidget *parent)
+template<class Button = QToolButton>
+Button *toolButton(const QString &name, const char *asset, QWidget *parent)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new Button(parent);
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
@@ -80,6 +83,29 @@ QString voicesText(const QList<platform::TtsVoice> &voices)
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
+// The Connect button, filled with the primary colour. Focused, a double line in the focus
+// colour goes round the fill: the outer line, a gap of the row's colour away, stands apart
+// from the fill of the same colour. It is the only focus mark: a focus frame inside would be
+// drawn in the fill's colour over the text.
+QString connectButtonStyle()
+{
+    const int line = kFocusRingWidth;
+    return uR"(QPushButton { background: #6750A4; color: white; border: %1px solid transparent;
+        background-clip: padding; border-radius: %2px; padding: 6px 18px; }
+        QPushButton:focus { border-style: double; border-color: %3; outline: none; })"_s.arg(3 * line)
+        .arg(16 + 3 * line)
+        .arg(focusRingColor().name());
+}
+
+// The text area on its band: focused, a ring in the focus colour takes the place of a border
+// of the band's colour.
+QString textAreaStyle()
+{
+    return uR"(#scannedText { background: #F3F3F3; border: %1px solid #F3F3F3; }
+        #scannedText:focus { border-color: %2; })"_s.arg(kFocusRingWidth)
+        .arg(focusRingColor().name());
+}
+
 } // namespace
 
 HomePage::HomePage(QWidget *parent)
@@ -100,18 +126,17 @@ HomePage::HomePage(QWidget *parent)
     m_connectionText->setObjectName(u"connectionText"_s);
     m_connect = new QPushButton(connection);
     m_connect->setObjectName(u"connectButton"_s);
-    m_connect->setStyleSheet(u"QPushButton { background: #6750A4; color: white; border: none; border-radius: 16px;"
-                             " padding: 6px 18px; } QPushButton:focus { border: 2px solid #21005D; }"_s);
-    auto *settings = new QToolButton(connection);
-    settings->setObjectName(u"settingsButton"_s);
-    settings->setAutoRaise(true);
-    settings->setIconSize(QSize(40, 40));
-    settings->setIcon(QIcon(assetPixmap(u"assets/images/ic_more_n.png"_s, QSize(40, 40))));
+    m_connect->setStyleSheet(connectButtonStyle());
+    m_settings = new QToolButton(connection);
+    m_settings->setObjectName(u"settingsButton"_s);
+    m_settings->setAutoRaise(true);
+    m_settings->setIconSize(QSize(40, 40));
+    m_settings->setIcon(QIcon(assetPixmap(u"assets/images/ic_more_n.png"_s, QSize(40, 40))));
     connectionLayout->addWidget(m_connectionText);
     connectionLayout->addSpacing(12);
     connectionLayout->addWidget(m_connect);
     connectionLayout->addStretch();
-    connectionLayout->addWidget(settings);
+    connectionLayout->addWidget(m_settings);
     layout->addWidget(connection);
 
     // Scan language and read voice rows.
@@ -134,8 +159,8 @@ HomePage::HomePage(QWidget *parent)
         layout->addWidget(row);
         return row;
     };
-    auto *scanRow = languageRow(u"scanLanguageRow"_s, m_scanLabel, m_scanName);
-    auto *voiceRow = languageRow(u"readVoiceRow"_s, m_voiceLabel, m_voiceName);
+    m_scanRow = languageRow(u"scanLanguageRow"_s, m_scanLabel, m_scanName);
+    m_voiceRow = languageRow(u"readVoiceRow"_s, m_voiceLabel, m_voiceName);
     m_voiceName->setFixedWidth(220);
     m_voiceName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -146,7 +171,7 @@ HomePage::HomePage(QWidget *parent)
     m_textArea = new ScannedTextArea(textBand);
     m_textArea->setObjectName(u"scannedText"_s);
     m_textArea->setFrameShape(QFrame::NoFrame);
-    m_textArea->setStyleSheet(u"#scannedText { background: #F3F3F3; }"_s);
+    m_textArea->setStyleSheet(textAreaStyle());
     m_textArea->setMinimumHeight(m_textArea->fontMetrics().lineSpacing() * 10);
     textLayout->addWidget(m_textArea);
     layout->addWidget(textBand, 1);
@@ -155,16 +180,22 @@ HomePage::HomePage(QWidget *parent)
     auto *tools = band(u"toolRow"_s, Qt::white, this);
     auto *toolLayout = new QHBoxLayout(tools);
     toolLayout->setContentsMargins(8, 4, 8, 4);
-    m_readAloud = toolButton(u"readAloudButton"_s, "assets/images/ic_box_played0_0.png", tools);
-    auto *copy = toolButton(u"copyButton"_s, "assets/images/ic_box_copy_n.png", tools);
-    auto *speed = toolButton(u"speedButton"_s, "assets/images/audio-set.png", tools);
-    auto *clear = toolButton(u"clearButton"_s, "assets/images/ic_box_delete_n.png", tools);
+    m_readAloud = toolButton<StateToolButton>(u"readAloudButton"_s, "assets/images/ic_box_played0_0.png", tools);
+    m_copy = toolButton(u"copyButton"_s, "assets/images/ic_box_copy_n.png", tools);
+    m_speed = toolButton(u"speedButton"_s, "assets/images/audio-set.png", tools);
+    m_clear = toolButton(u"clearButton"_s, "assets/images/ic_box_delete_n.png", tools);
     toolLayout->addWidget(m_readAloud);
-    toolLayout->addWidget(copy);
-    toolLayout->addWidget(speed);
+    toolLayout->addWidget(m_copy);
+    toolLayout->addWidget(m_speed);
     toolLayout->addStretch();
-    toolLayout->addWidget(clear);
+    toolLayout->addWidget(m_clear);
     layout->addWidget(tools);
+
+    // Tab goes through the controls as they stand on the screen; the export bar follows.
+    const QList<QWidget *> tabOrder{m_connect,   m_settings, m_scanRow, m_voiceRow, m_textArea,
+                                    m_readAloud, m_copy,     m_speed,   m_clear};
+    for (qsizetype index = 1; index < tabOrder.size(); ++index)
+        QWidget::setTabOrder(tabOrder[index - 1], tabOrder[index]);
 
     // The speaking animation, from the GIF asset.
     m_speaking = new QMovie(this);
@@ -182,18 +213,18 @@ HomePage::HomePage(QWidget *parent)
     });
 
     connect(m_connect, &QPushButton::clicked, this, &HomePage::_connectDevice);
-    connect(settings, &QToolButton::clicked, this, [this] {
+    connect(m_settings, &QToolButton::clicked, this, [this] {
         if (m_speech->isSpeaking())
             m_speech->_stopAudio();
         if (Navigator *navigator = this->navigator())
             navigator->push(new setPage);
     });
-    connect(scanRow, &TapRow::tapped, this, [this] { _openScanLanguagePage(); });
-    connect(voiceRow, &TapRow::tapped, this, [this] { _openSynthesisLanguagePage(); });
+    connect(m_scanRow, &TapRow::tapped, this, [this] { _openScanLanguagePage(); });
+    connect(m_voiceRow, &TapRow::tapped, this, [this] { _openSynthesisLanguagePage(); });
     connect(m_readAloud, &QToolButton::clicked, m_speech, &SpeechController::_clickPlayAudio);
-    connect(copy, &QToolButton::clicked, this, &HomePage::_copyContent);
-    connect(speed, &QToolButton::clicked, this, &HomePage::_showSliderDialog);
-    connect(clear, &QToolButton::clicked, this, &HomePage::_clear);
+    connect(m_copy, &QToolButton::clicked, this, &HomePage::_copyContent);
+    connect(m_speed, &QToolButton::clicked, this, &HomePage::_showSliderDialog);
+    connect(m_clear, &QToolButton::clicked, this, &HomePage::_clear);
     connect(m_speech, &SpeechController::changed, this, &HomePage::build);
     retranslate();
 }
@@ -211,6 +242,7 @@ void HomePage::initState()
         m_textArea->bind(m_result);
         m_exportBar = new HomeBottomNavWidget(m_result, this);
         layout()->addWidget(m_exportBar);
+        m_exportBar->placeInTabOrderAfter(m_clear);
         connect(m_result, &BLEResultProvider::changed, this, &HomePage::buildTextArea);
         // Edits by the user; text from the pen arrives through the provider instead.
         connect(m_textArea, &QPlainTextEdit::textChanged, this, [this] {
@@ -326,6 +358,18 @@ void HomePage::retranslate()
     m_scanLabel->setText(texts.text_scan_language());
     m_voiceLabel->setText(texts.text_read_voice());
     m_textArea->setPlaceholderText(texts.hintText());
+    m_textArea->setAccessibleName(texts.text_scanned_text());
+    // The icon buttons: named, and the name shown on hover.
+    const std::pair<QToolButton *, QString> iconButtons[] = {{m_settings, texts.text_settings()},
+                                                             {m_readAloud, texts.text_read_aloud()},
+                                                             {m_copy, texts.text_copy_text()},
+                                                             {m_speed, texts.text_speech_speed()},
+                                                             {m_clear, texts.text_clear_text()}};
+    for (const auto &[button, name] : iconButtons) {
+        button->setAccessibleName(name);
+        button->setToolTip(name);
+    }
+    nameLanguageRows();
     buildConnectionRow();
     sendScanLanguageToPen();
 }
@@ -344,6 +388,8 @@ void HomePage::build()
     const QString voiceName = m_speech->synthesisLanguage().name;
     m_voiceName->setText(m_voiceName->fontMetrics().elidedText(voiceName, Qt::ElideRight, m_voiceName->width()));
     m_voiceName->setToolTip(voiceName);
+    nameLanguageRows();
+    m_readAloud->setChecked(m_speech->isSpeaking());
     if (m_speech->isSpeaking()) {
         if (m_speaking->state() != QMovie::Running)
             m_speaking->start();
@@ -351,6 +397,17 @@ void HomePage::build()
         m_speaking->stop();
         m_readAloud->setIcon(QIcon(assetPixmap(u"assets/images/ic_box_played0_0.png"_s, QSize(24, 24))));
     }
+}
+
+void HomePage::nameLanguageRows()
+{
+    const auto name = [](TapRow *row, const QString &text) {
+        // Only a real change: a screen reader may read the focused row's new name aloud.
+        if (row->accessibleName() != text)
+            row->setAccessibleName(text);
+    };
+    name(m_scanRow, m_scanLabel->text() + u' ' + m_scanLanguage.name);
+    name(m_voiceRow, m_voiceLabel->text() + u' ' + m_speech->synthesisLanguage().name);
 }
 
 void HomePage::buildConnectionRow()
@@ -466,6 +523,7 @@ void HomePage::_showSliderDialog()
     auto *title = new QLabel(S::current().text_speech_speed(), dialog);
     auto *slider = new QSlider(Qt::Horizontal, dialog);
     slider->setObjectName(u"speedSlider"_s);
+    slider->setAccessibleName(S::current().text_speech_speed());
     slider->setRange(0, 10);
     slider->setPageStep(1);
     slider->setTickPosition(QSlider::TicksBelow);

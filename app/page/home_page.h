@@ -17,6 +17,8 @@ class BLEStateProvider;
 class HomeBottomNavWidget;
 class ScannedTextArea;
 class SpeechController;
+class StateToolButton;
+class TapRow;
 
 // The screen people use all day: the pen's connection, the scan and speech languages, the
 // scanned text, the tools to read it aloud, copy and clear it, and the export bar. It has the
@@ -56,6 +58,8 @@ private:
     // Tells a connected pen the scan language; done with every rebuild of the connection row.
     void sendScanLanguageToPen();
     void buildTextArea();
+    // Names the language rows by their label and value, as assistive technology reads them.
+    void nameLanguageRows();
     void retranslate();
 
     BLEStateProvider *m_state = nullptr;
@@ -66,12 +70,18 @@ private:
 
     QLabel *m_connectionText;
     QPushButton *m_connect;
+    QToolButton *m_settings;
+    TapRow *m_scanRow;
     QLabel *m_scanLabel;
     QLabel *m_scanName;
+    TapRow *m_voiceRow;
     QLabel *m_voiceLabel;
     QLabel *m_voiceName;
     ScannedTextArea *m_textArea;
-    QToolButton *m_readAloud;
+    StateToolButton *m_readAloud; // checked while speech plays
+    QToolButton *m_copy;
+    QToolButton *m_speed;
+    QToolButton *m_clear;
     QMovie *m_speaking;
     HomeBottomNavWidget *m_exportBar = nullptr;
 };

@@ -8,15 +8,18 @@
 #include "utils/shared_pre_utils.h"
 #include "utils/ui_utils.h"
 #include "widgets/asset_images.h"
+#include "widgets/row_list.h"
 #include "widgets/tap_row.h"
 #include "widgets/title_bar.h"
 
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,25 +39,24 @@ LandPage::LandPage(QString selectedName, QString voicesJson, QWidget *parent)
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(0xF3F3F3));
     setPalette(grey);
-    m_titleBar->setTitle(S::current().text_select_language());
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
             navigator->pop();
     });
 
-    auto *panel = new QWidget;
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
+    m_list = new RowList;
+    m_list->setObjectName(u"languageList"_s);
+    m_list->setAutoFillBackground(true);
+    QPalette white = m_list->palette();
     white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
-    m_rows = new QVBoxLayout(panel);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    m_rows->addStretch();
+    m_list->setPalette(white);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes through the rows, and the area scrolls to the row with the focus: the area itself
+    // is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
-    scroll->setWidget(panel);
+    scroll->setWidget(m_list);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,6 +66,20 @@ LandPage::LandPage(QString selectedName, QString voicesJson, QWidget *parent)
     body->setContentsMargins(12, 12, 12, 12);
     body->addWidget(scroll);
     layout->addLayout(body, 1);
+    retranslate();
+}
+
+void LandPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    Page::changeEvent(event);
+}
+
+void LandPage::retranslate()
+{
+    m_titleBar->setTitle(S::current().text_select_language());
+    m_list->setAccessibleName(S::current().text_select_language());
 }
 
 void LandPage::initState()
@@ -132,6 +148,7 @@ void LandPage::showRows()
         const QString name = m_languages.at(index).name;
         auto *row = new TapRow;
         row->setObjectName(u"languageRow%1"_s.arg(index));
+        row->setAccessibleName(name);
         row->setFixedHeight(48);
         row->setFrameShape(QFrame::NoFrame);
         row->setStyleSheet(u"scrivio--TapRow { border-bottom: 1px solid #E6E0E9; }"_s);
@@ -143,10 +160,15 @@ void LandPage::showRows()
             selected->setObjectName(u"selectedMarker"_s);
             selected->setPixmap(marker);
             rowLayout->addWidget(selected);
+            row->setSelected(true);
         }
         connect(row, &TapRow::tapped, this, [this, index] { _clickLanguageItem(int(index)); });
-        m_rows->insertWidget(m_rows->count() - 1, row);
+        m_list->addRow(row);
     }
+    QList<QWidget *> focusOrder{m_titleBar->backButton()};
+    for (TapRow *row : m_list->rows())
+        focusOrder.append(row);
+    setFocusOrder(focusOrder);
 }
 
 void LandPage::_clickLanguageItem(int index)

@@ -5,10 +5,9 @@
 
 #include <QList>
 
-class QVBoxLayout;
-
 namespace scrivio {
 
+class RowList;
 class TitleBar;
 
 // The language list: the pen's recognition language (from the language list asset), or,
@@ -29,15 +28,19 @@ public:
     void _loadAsset();
     void _clickLanguageItem(int index);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void showRows();
+    void retranslate();
 
     QString m_selectedName;
     QString m_voicesJson;
     QList<LanguageChoice> m_languages;
     QString m_uiLocale;
     TitleBar *m_titleBar;
-    QVBoxLayout *m_rows;
+    RowList *m_list;
 };
 
 } // namespace scrivio

@@ -1,16 +1,41 @@
 #include "my_frame_widget.h"
 
+#include "widgets/accessible_factory.h"
 #include "widgets/asset_images.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
 
+namespace {
+
+class SearchAnimationAccessible : public QAccessibleWidget {
+public:
+    explicit SearchAnimationAccessible(MyFrameWidget *animation)
+        : QAccessibleWidget(animation, QAccessible::Animation)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (qobject_cast<MyFrameWidget *>(widget())->isRunning()) {
+            state.busy = true;
+            state.animated = true;
+        }
+        return state;
+    }
+};
+
+} // namespace
+
 MyFrameWidget::MyFrameWidget(QWidget *parent)
     : QWidget(parent)
 {
+    installAccessibleInterface<MyFrameWidget, SearchAnimationAccessible>();
     setFixedHeight(10);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_controller.setStartValue(0.0);
@@ -32,12 +57,23 @@ void MyFrameWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_controller.start();
+    tellBusyChanged();
 }
 
 void MyFrameWidget::hideEvent(QHideEvent *event)
 {
     m_controller.stop();
+    tellBusyChanged();
     QWidget::hideEvent(event);
+}
+
+void MyFrameWidget::tellBusyChanged()
+{
+    QAccessible::State changed;
+    changed.busy = true;
+    changed.animated = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void MyFrameWidget::paintEvent(QPaintEvent *)

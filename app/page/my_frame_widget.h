@@ -6,7 +6,8 @@
 namespace scrivio {
 
 // The search animation: 25 frames shown over 1200 ms, repeating, as wide as the space it
-// gets and 10 high.
+// gets and 10 high. To assistive technology it is an animation, busy while it runs, named by its
+// accessible name.
 class MyFrameWidget : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +17,7 @@ public:
     explicit MyFrameWidget(QWidget *parent = nullptr);
 
     int frame() const { return m_frame; }
+    bool isRunning() const { return m_controller.state() == QAbstractAnimation::Running; }
     // The frame shown at a point of the cycle (progress 0 to 1).
     static int frameAt(qreal progress);
 
@@ -25,6 +27,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void tellBusyChanged();
+
     QVariantAnimation m_controller;
     int m_frame = 0;
 };

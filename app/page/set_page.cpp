@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -45,6 +46,8 @@ setPage::setPage(QWidget *parent)
     , m_languageLabel(new QLabel)
     , m_languageName(new QLabel)
     , m_aboutLabel(new QLabel)
+    , m_languageEntry(entry(this, m_languageLabel, m_languageName))
+    , m_aboutEntry(entry(this, m_aboutLabel, nullptr))
 {
     setObjectName(u"setPage"_s);
     setAutoFillBackground(true);
@@ -53,24 +56,23 @@ setPage::setPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
-    auto *languageEntry = entry(this, m_languageLabel, m_languageName);
-    languageEntry->setObjectName(u"interfaceLanguageEntry"_s);
+    m_languageEntry->setObjectName(u"interfaceLanguageEntry"_s);
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(u"color: #E6E0E9;"_s);
-    auto *aboutEntry = entry(this, m_aboutLabel, nullptr);
-    aboutEntry->setObjectName(u"aboutEntry"_s);
-    layout->addWidget(languageEntry);
+    m_aboutEntry->setObjectName(u"aboutEntry"_s);
+    layout->addWidget(m_languageEntry);
     layout->addWidget(line);
-    layout->addWidget(aboutEntry);
+    layout->addWidget(m_aboutEntry);
     layout->addStretch();
+    setFocusOrder({m_titleBar->backButton(), m_languageEntry, m_aboutEntry});
 
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
             navigator->pop();
     });
-    connect(languageEntry, &TapRow::tapped, this, [this] { openInterfaceLanguage(); });
-    connect(aboutEntry, &TapRow::tapped, this, [this] {
+    connect(m_languageEntry, &TapRow::tapped, this, [this] { openInterfaceLanguage(); });
+    connect(m_aboutEntry, &TapRow::tapped, this, [this] {
         if (Navigator *navigator = this->navigator())
             navigator->push(new aboutPage);
     });
@@ -96,8 +98,15 @@ void setPage::build()
     }
     m_titleBar->setTitle(S::current().text_settings());
     m_languageLabel->setText(S::current().text_interface_language());
-    m_languageName->setText(languageName);
     m_aboutLabel->setText(S::current().text_about());
+    m_aboutEntry->setAccessibleName(S::current().text_about());
+    showLanguageName();
+}
+
+void setPage::showLanguageName()
+{
+    m_languageName->setText(languageName);
+    m_languageEntry->setAccessibleName(S::current().text_interface_language() + u' ' + languageName);
 }
 
 QCoro::Task<> setPage::openInterfaceLanguage()
@@ -110,7 +119,7 @@ QCoro::Task<> setPage::openInterfaceLanguage()
     if (!self || chosen.isEmpty())
         co_return;
     languageName = chosen;
-    m_languageName->setText(languageName);
+    showLanguageName();
 }
 
 } // namespace scrivio

@@ -8,6 +8,7 @@ class QLabel;
 
 namespace scrivio {
 
+class TapRow;
 class TitleBar;
 
 // The settings menu: the interface language and the about screen.
@@ -26,11 +27,14 @@ protected:
 
 private:
     void build();
+    void showLanguageName();
 
     TitleBar *m_titleBar;
     QLabel *m_languageLabel;
     QLabel *m_languageName;
     QLabel *m_aboutLabel;
+    TapRow *m_languageEntry;
+    TapRow *m_aboutEntry;
 };
 
 } // namespace scrivio

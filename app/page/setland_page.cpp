@@ -6,11 +6,14 @@
 #include "state/language_provider.h"
 #include "utils/shared_pre_utils.h"
 #include "widgets/asset_images.h"
+#include "widgets/row_list.h"
 #include "widgets/tap_row.h"
 #include "widgets/title_bar.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -30,36 +33,58 @@ void setlandPage::initState()
         if (const QString name = interfaceLanguageName(language->locale()); !name.isEmpty())
             currentLanguageName = name;
     }
-    auto *titleBar = new TitleBar(this);
-    titleBar->setTitle(S::current().text_interface_language());
-    connect(titleBar, &TitleBar::back, this, [this] {
+    m_titleBar = new TitleBar(this);
+    connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
             navigator->pop();
     });
+    m_list = new RowList(this);
+    m_list->setObjectName(u"interfaceLanguageList"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(titleBar);
+    layout->addWidget(m_titleBar);
+    layout->addWidget(m_list);
     const QPixmap marker = assetPixmap(u"assets/images/ic_list_Selected20.png"_s, QSize(24, 24));
     const auto &languages = interfaceLanguages();
+    QList<QWidget *> focusOrder{m_titleBar->backButton()};
     for (int position = 0; position < languages.size(); ++position) {
+        const QString &name = languages.at(position).name;
         auto *row = new TapRow(this);
         row->setObjectName(u"interfaceLanguage%1"_s.arg(position));
+        row->setAccessibleName(name);
         row->setFixedHeight(52);
         row->setStyleSheet(u"scrivio--TapRow { border-bottom: 1px solid #E6E0E9; }"_s);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(16, 0, 16, 0);
-        rowLayout->addWidget(new QLabel(languages.at(position).name, row), 1);
-        if (languages.at(position).name == currentLanguageName) {
+        rowLayout->addWidget(new QLabel(name, row), 1);
+        if (name == currentLanguageName) {
             auto *selected = new QLabel(row);
             selected->setObjectName(u"selectedMarker"_s);
             selected->setPixmap(marker);
             rowLayout->addWidget(selected);
+            row->setSelected(true);
         }
         connect(row, &TapRow::tapped, this, [this, position] { choose(position); });
-        layout->addWidget(row);
+        m_list->addRow(row);
+        focusOrder.append(row);
     }
     layout->addStretch();
+    setFocusOrder(focusOrder);
+    retranslate();
+}
+
+void setlandPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_titleBar)
+        retranslate();
+    Page::changeEvent(event);
+}
+
+void setlandPage::retranslate()
+{
+    m_titleBar->setTitle(S::current().text_interface_language());
+    m_list->setAccessibleName(S::current().text_interface_language());
 }
 
 void setlandPage::choose(int position)

@@ -4,6 +4,9 @@
 
 namespace scrivio {
 
+class RowList;
+class TitleBar;
+
 // The interface language: six rows, each name in its own language. A tap switches the whole
 // interface at once, stores the choice for the next start and returns the chosen name.
 class setlandPage : public Page {
@@ -15,6 +18,15 @@ public:
     QString currentLanguageName;
 
     void choose(int position);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslate();
+
+    TitleBar *m_titleBar = nullptr;
+    RowList *m_list = nullptr;
 };
 
 } // namespace scrivio

@@ -1,9 +1,8 @@
 #include "app_theme.h"
 
-#include <QApplication>
-#include <QStyleFactory>
+#include "focus_ring_style.h"
 
-using namespace Qt::StringLiterals;
+#include <QApplication>
 
 namespace scrivio {
 
@@ -52,7 +51,7 @@ QColor focusRingColor()
 void applyAppTheme()
 {
     // One look on every platform: the same style and colours on Windows and Linux.
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QApplication::setStyle(new FocusRingStyle);
     QApplication::setPalette(lightPalette());
 }
 

@@ -8,6 +8,12 @@
 
 namespace scrivio {
 
+ScannedTextArea::ScannedTextArea(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+}
+
 void ScannedTextArea::bind(BLEResultProvider *result)
 {
     setDocument(result->textModel());
@@ -22,6 +28,13 @@ void ScannedTextArea::bind(BLEResultProvider *result)
 
 void ScannedTextArea::keyPressEvent(QKeyEvent *event)
 {
+    // Plain and Shift+Tab move the focus before they get here; with Ctrl they come here.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        const bool backwards = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        focusNextPrevChild(!backwards);
+        return;
+    }
     const bool newLine = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) && !isReadOnly();
     if (!newLine) {

@@ -1,5 +1,9 @@
 #include "title_bar.h"
 
+#include "l10n/s.h"
+#include "theme/app_theme.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -27,6 +31,14 @@ TitleBar::TitleBar(QWidget *parent)
     backButton->setIconSize(QSize(24, 24));
     backButton->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(backButton, &QToolButton::clicked, this, &TitleBar::back);
+    m_back = backButton;
+    // The arrow looks as before, with the focus ring drawn around it while it has the focus.
+    backButton->setStyleSheet(u"QToolButton { border: %1px solid transparent; border-radius: 4px; padding: 2px; }"
+                              " QToolButton:hover { background: rgba(0, 0, 0, 0.06); }"
+                              " QToolButton:pressed { background: rgba(0, 0, 0, 0.12); }"
+                              " QToolButton:focus { border-color: %2; }"_s.arg(kFocusRingWidth)
+                                  .arg(focusRingColor().name()));
+    retranslate();
 
     QFont titleFont = m_title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
@@ -44,6 +56,19 @@ TitleBar::TitleBar(QWidget *parent)
 void TitleBar::setTitle(const QString &title)
 {
     m_title->setText(title);
+}
+
+void TitleBar::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void TitleBar::retranslate()
+{
+    m_back->setAccessibleName(S::current().text_back());
+    m_back->setToolTip(S::current().text_back());
 }
 
 } // namespace scrivio

@@ -1,9 +1,10 @@
 #include "toast_overlay.h"
 
+#include "toast.h"
 #include "utils/ui_utils.h"
 
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
-#include <QLabel>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 
@@ -35,12 +36,7 @@ void ToastOverlay::showToast(const QString &text)
 {
     delete m_toast;
 
-    auto *toast = new QLabel(text, this);
-    toast->setObjectName(u"toast"_s);
-    toast->setAlignment(Qt::AlignCenter);
-    toast->setWordWrap(true);
-    toast->setStyleSheet(u"QLabel { color: white; background-color: rgba(0, 0, 0, 230); border-radius: 5px;"
-                         " padding: 15px 20px; font-size: 15px; }"_s);
+    auto *toast = new Toast(text, this);
     m_toast = toast;
     placeToast();
 
@@ -59,7 +55,12 @@ void ToastOverlay::showToast(const QString &text)
     lifetime->addAnimation(fadeOut);
     connect(lifetime, &QAbstractAnimation::finished, toast, &QObject::deleteLater);
 
-    toast->show();
+    toast->show(); // assistive technology hears an alert showing, which screen readers announce
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Where Qt can tell them directly, screen readers that wait for announcements hear it too.
+    QAccessibleAnnouncementEvent announcement(toast, text);
+    QAccessible::updateAccessibility(&announcement);
+#endif
     lifetime->start();
 }
 

@@ -20,6 +20,7 @@
 #include "utils/ui_utils.h"
 #include "widgets/toast_overlay.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -46,6 +47,27 @@ protected:
         if (event->type() == QEvent::LanguageChange)
             ++count;
         QWidget::changeEvent(event);
+    }
+};
+
+// What assistive technology is told about each widget as it shows: Qt raises its ObjectShow
+// accessibility event right after the widget's show event.
+class ShownToAssistiveTechnology : public QObject {
+public:
+    struct Shown {
+        QAccessible::Role role;
+        QString name;
+    };
+    QList<Shown> shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            if (QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(watched))
+                shown.append({accessible->role(), accessible->text(QAccessible::Name)});
+        }
+        return false;
     }
 };
 
@@ -144,6 +166,29 @@ private slots:
         QCOMPARE(app.overlay()->toast()->text(), u"second"_s);
         QCOMPARE(app.overlay()->toast()->geometry().center(), app.rect().center());
         QVERIFY(logText().contains(u"  show toast:first\n"_s));
+    }
+
+    void toastsAreAlertsThatAssistiveTechnologyHears()
+    {
+        MyApp app(AppOptions{1h});
+        app.resize(640, 360);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        ShownToAssistiveTechnology watcher;
+        qApp->installEventFilter(&watcher);
+        UIUtils::showToast(u"Copy Successfully!"_s);
+        qApp->removeEventFilter(&watcher);
+
+        // It shows as an alert that already carries its text: what a screen reader announces.
+        QCOMPARE(watcher.shown.size(), 1);
+        QCOMPARE(watcher.shown.first().role, QAccessible::AlertMessage);
+        QCOMPARE(watcher.shown.first().name, u"Copy Successfully!"_s);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(app.overlay()->toast());
+        QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+        QVERIFY(!accessible->state().invisible);
+        QAccessibleTextInterface *text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), u"Copy Successfully!"_s);
     }
 
     void toastsLetClicksThroughAndGoAway()

@@ -1,6 +1,7 @@
 #include "fake_ble_central.h"
 #include "fake_text_to_speech.h"
 #include "fakes.h"
+#include "l10n/s.h"
 #include "log_reader.h"
 #include "my_app.h"
 #include "navigation/navigator.h"
@@ -9,6 +10,7 @@
 #include "page/home_page.h"
 #include "page/land_page.h"
 #include "page/my_frame_widget.h"
+#include "page/set_page.h"
 #include "page/speech_controller.h"
 #include "registry_scope.h"
 #include "scrivio/file_asset_bundle.h"
@@ -16,15 +18,18 @@
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
+#include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/shared_pre_utils.h"
 #include "widgets/scanned_text_area.h"
 #include "widgets/tap_row.h"
 #include "widgets/toast_overlay.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,9 +39,33 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace scrivio;
+using Name = QString (*)(const S &);
+using Modifiers = Qt::KeyboardModifiers;
+
+namespace {
+
+// WCAG 2.x relative luminance and contrast ratio.
+double luminance(QRgb color)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(color)) + 0.7152 * channel(qGreen(color)) + 0.0722 * channel(qBlue(color));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const auto [low, high] = std::minmax(luminance(a), luminance(b));
+    return (high + 0.05) / (low + 0.05);
+}
+
+} // namespace
 
 class TestHomePage : public QObject {
     Q_OBJECT
@@ -421,6 +450,287 @@ private slots:
         QCOMPARE(MyFrameWidget::frameAt(1.0), 24);
     }
 
+    void tabVisitsEveryControlInScreenOrder_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Modifiers>("modifiers");
+        QTest::addColumn<QStringList>("visited");
+        const QStringList screenOrder{u"connectButton"_s, u"settingsButton"_s, u"scanLanguageRow"_s,
+                                      u"readVoiceRow"_s,  u"scannedText"_s,    u"readAloudButton"_s,
+                                      u"copyButton"_s,    u"speedButton"_s,    u"clearButton"_s,
+                                      u"exportEntry0"_s,  u"exportEntry1"_s,   u"exportEntry2"_s};
+        QStringList reversed(screenOrder.rbegin(), screenOrder.rend());
+        reversed.prepend(reversed.takeLast()); // starts from the Connect button too
+        QTest::newRow("Tab") << Qt::Key_Tab << Modifiers() << screenOrder;
+        QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Modifiers(Qt::ShiftModifier) << reversed;
+    }
+    void tabVisitsEveryControlInScreenOrder()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Modifiers, modifiers);
+        QFETCH(QStringList, visited);
+        openHome();
+        m_app->bleResultProvider()->updateState(u"Scanned. "_s);
+        findChild<QWidget>(visited.first())->setFocus(Qt::TabFocusReason);
+        QStringList seen{focusName()};
+        for (qsizetype step = 0; step < visited.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            seen.append(focusName());
+        }
+        QCOMPARE(seen, visited + QStringList{visited.first()}); // round to the start
+        QCOMPARE(m_app->bleResultProvider()->text(), u"Scanned. "_s);
+    }
+
+    void tabKeysLeaveTheTextAreaAndTypeNothing_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Modifiers>("modifiers");
+        QTest::addColumn<QString>("reached");
+        QTest::newRow("Tab") << Qt::Key_Tab << Modifiers() << u"readAloudButton"_s;
+        QTest::newRow("Ctrl+Tab") << Qt::Key_Tab << Modifiers(Qt::ControlModifier) << u"readAloudButton"_s;
+        QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Modifiers(Qt::ShiftModifier) << u"readVoiceRow"_s;
+        QTest::newRow("Ctrl+Shift+Tab") << Qt::Key_Backtab << Modifiers(Qt::ControlModifier | Qt::ShiftModifier)
+                                        << u"readVoiceRow"_s;
+    }
+    void tabKeysLeaveTheTextAreaAndTypeNothing()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(Modifiers, modifiers);
+        QFETCH(QString, reached);
+        openHome();
+        m_app->bleResultProvider()->updateState(u"Scanned. "_s);
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        area->setFocus(Qt::TabFocusReason);
+        area->moveCursor(QTextCursor::End);
+        QTest::keyClick(area, key, modifiers);
+        QCOMPARE(focusName(), reached);
+        QCOMPARE(m_app->bleResultProvider()->text(), u"Scanned. "_s);
+    }
+
+    void everyControlIsNamedInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QAccessible::Role>("role"); // NoRole: the row's own class gives it
+        QTest::addColumn<Name>("name");
+        QTest::addColumn<bool>("tooltip");
+        QTest::addColumn<Name>("description");
+        const Name none = [](const S &) { return QString(); };
+        const auto button = QAccessible::Button;
+        QTest::newRow("connect") << u"connectButton"_s << button << Name([](const S &s) { return s.text_connect(); })
+                                 << false << none;
+        QTest::newRow("settings") << u"settingsButton"_s << button << Name([](const S &s) { return s.text_settings(); })
+                                  << true << none;
+        QTest::newRow("scan language") << u"scanLanguageRow"_s << QAccessible::NoRole
+                                       << Name([](const S &s) -> QString {
+                                              return s.text_scan_language() + u" English(US)"_s;
+                                          })
+                                       << false << none;
+        QTest::newRow("read voice") << u"readVoiceRow"_s << QAccessible::NoRole << Name([](const S &s) -> QString {
+            return s.text_read_voice() + u" English(US)"_s;
+        }) << false << none;
+        QTest::newRow("text area") << u"scannedText"_s << QAccessible::EditableText
+                                   << Name([](const S &s) { return s.text_scanned_text(); }) << false << none;
+        QTest::newRow("read aloud") << u"readAloudButton"_s << button
+                                    << Name([](const S &s) { return s.text_read_aloud(); }) << true << none;
+        QTest::newRow("copy") << u"copyButton"_s << button << Name([](const S &s) { return s.text_copy_text(); })
+                              << true << none;
+        QTest::newRow("speed") << u"speedButton"_s << button << Name([](const S &s) { return s.text_speech_speed(); })
+                               << true << none;
+        QTest::newRow("clear") << u"clearButton"_s << button << Name([](const S &s) { return s.text_clear_text(); })
+                               << true << none;
+        const Name hint = [](const S &s) { return s.text_export_hint(); };
+        QTest::newRow("txt") << u"exportEntry0"_s << button << Name([](const S &s) { return s.text_txt(); }) << false
+                             << hint;
+        QTest::newRow("Word") << u"exportEntry1"_s << button << Name([](const S &s) { return s.text_word(); }) << false
+                              << hint;
+        QTest::newRow("PDF") << u"exportEntry2"_s << button << Name([](const S &s) { return s.text_pdf(); }) << false
+                             << hint;
+    }
+    void everyControlIsNamedInTheInterfaceLanguage()
+    {
+        QFETCH(QString, control);
+        QFETCH(QAccessible::Role, role);
+        QFETCH(Name, name);
+        QFETCH(bool, tooltip);
+        QFETCH(Name, description);
+        openHome();
+        auto *widget = findChild<QWidget>(control);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        if (role != QAccessible::NoRole)
+            QCOMPARE(accessible->role(), role);
+        for (const QString &language : {u"en"_s, u"de"_s}) {
+            m_app->languageProvider()->changeLanguage(language);
+            const S &texts = S::current();
+            QVERIFY(!name(texts).isEmpty());
+            QCOMPARE(accessible->text(QAccessible::Name), name(texts));
+            QCOMPARE(widget->toolTip(), tooltip ? name(texts) : QString());
+            if (!description(texts).isEmpty())
+                QCOMPARE(accessible->text(QAccessible::Description), description(texts));
+        }
+    }
+
+    void theSpeedSliderIsNamed()
+    {
+        openHome();
+        findChild<QToolButton>(u"speedButton"_s)->click();
+        auto *slider = findChild<QSlider>(u"speedSlider"_s);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(slider);
+        QCOMPARE(accessible->role(), QAccessible::Slider);
+        QCOMPARE(accessible->text(QAccessible::Name), u"Speech speed control"_s);
+    }
+
+    void theExportHighlightShowsWithoutACheckedState()
+    {
+        openHome();
+        auto *bar = findChild<HomeBottomNavWidget>(u"exportBar"_s);
+        const auto entry = [this](int index) { return findChild<QToolButton>(u"exportEntry%1"_s.arg(index)); };
+        const QImage txt = entry(0)->grab().toImage();
+        const QImage pdf = entry(2)->grab().toImage();
+        m_app->bleResultProvider()->updateState(u"Export me."_s);
+        QCoro::waitFor(bar->_onTabTapped(2));
+        QCOMPARE(bar->selectedIndex(), 2);
+        // The highlight went with the export from txt to PDF: both look different now.
+        QVERIFY(entry(0)->grab().toImage() != txt);
+        QVERIFY(entry(2)->grab().toImage() != pdf);
+        for (int index = 0; index < 3; ++index) {
+            QVERIFY(!entry(index)->isCheckable());
+            QVERIFY(!QAccessible::queryAccessibleInterface(entry(index))->state().checkable);
+        }
+    }
+
+    void readAloudIsCheckedWhileSpeechPlays()
+    {
+        openHome();
+        m_app->bleResultProvider()->updateState(u"Text"_s);
+        auto *button = findChild<QToolButton>(u"readAloudButton"_s);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        QCOMPARE(accessible->role(), QAccessible::Button);
+        QVERIFY(accessible->state().checkable);
+        const auto checked = [&] {
+            const bool state = accessible->state().checked;
+            Q_ASSERT(state == button->isChecked());
+            return state;
+        };
+        button->click(); // asks the engine to speak; the state follows the engine's answer
+        QVERIFY(m_tts->requests.contains(u"speak Text"_s));
+        QVERIFY(!checked());
+        m_tts->onStart();
+        QVERIFY(checked());
+        // Drawn the same checked or not: the animated icon alone shows the speech.
+        const QImage speaking = button->grab().toImage();
+        button->setChecked(false);
+        QCOMPARE(button->grab().toImage(), speaking);
+        button->setChecked(true);
+        button->click(); // pauses
+        QVERIFY(m_tts->requests.contains(u"pause"_s));
+        QVERIFY(!checked());
+        m_tts->onContinue();
+        QVERIFY(checked());
+        m_tts->onCompletion();
+        QVERIFY(!checked());
+    }
+
+    void enterActivatesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Modifiers>("modifiers");
+        QTest::addColumn<QString>("toastShown");
+        QTest::addColumn<QString>("screenOnTop");
+        QTest::newRow("Return on copy") << u"copyButton"_s << Qt::Key_Return << Modifiers() << u"Copy Successfully!"_s
+                                        << u"scrivio::HomePage"_s;
+        QTest::newRow("keypad Enter on settings")
+            << u"settingsButton"_s << Qt::Key_Enter << Modifiers(Qt::KeypadModifier) << QString()
+            << u"scrivio::setPage"_s;
+        QTest::newRow("Return on Connect")
+            << u"connectButton"_s << Qt::Key_Return << Modifiers() << QString() << u"scrivio::BleScanPage"_s;
+        QTest::newRow("Return on the Word entry")
+            << u"exportEntry1"_s << Qt::Key_Return << Modifiers() << QString() << u"scrivio::HomePage"_s;
+    }
+    void enterActivatesTheFocusedButton()
+    {
+        QFETCH(QString, control);
+        QFETCH(Qt::Key, key);
+        QFETCH(Modifiers, modifiers);
+        QFETCH(QString, toastShown);
+        QFETCH(QString, screenOnTop);
+        openHome();
+        m_app->bleResultProvider()->updateState(u"Scanned. "_s);
+        auto *widget = findChild<QWidget>(control);
+        widget->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(widget, key, modifiers);
+        QCOMPARE(toast(), toastShown);
+        QCOMPARE(m_app->navigator()->top()->metaObject()->className(), screenOnTop.toLatin1());
+        if (control == u"exportEntry1"_s)
+            QTRY_COMPARE(m_launcher->launched.size(), 1);
+    }
+
+    void enterInTheSpeedDialogKeepsItsDefaultButton()
+    {
+        openHome();
+        auto *speed = findChild<QToolButton>(u"speedButton"_s);
+        speed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(speed, Qt::Key_Return);
+        auto *dialog = m_app->findChild<QDialog *>();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto *slider = dialog->findChild<QSlider *>(u"speedSlider"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), slider);
+        QTest::keyClick(slider, Qt::Key_Right);
+        QTest::keyClick(slider, Qt::Key_Return); // the default button confirms
+        QCOMPARE(home()->speech()->playSpeed(), 0.6);
+    }
+
+    void focusedControlsShowARingOfEnoughContrast_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Connect") << u"connectButton"_s;
+        QTest::newRow("settings") << u"settingsButton"_s;
+        QTest::newRow("copy") << u"copyButton"_s;
+        QTest::newRow("text area") << u"scannedText"_s;
+        QTest::newRow("highlighted export entry") << u"exportEntry0"_s;
+        QTest::newRow("export entry") << u"exportEntry1"_s;
+        QTest::newRow("speed slider") << u"speedSlider"_s;
+        QTest::newRow("confirm") << u"confirm"_s;
+    }
+    void focusedControlsShowARingOfEnoughContrast()
+    {
+        QFETCH(QString, control);
+        openHome();
+        QWidget *widget = nullptr;
+        QWidget *elsewhere = findChild<QWidget>(control == u"copyButton"_s ? u"clearButton"_s : u"copyButton"_s);
+        if (control == u"speedSlider"_s || control == u"confirm"_s) {
+            findChild<QToolButton>(u"speedButton"_s)->click();
+            auto *dialog = m_app->findChild<QDialog *>();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            widget = control == u"confirm"_s ? static_cast<QWidget *>(button(dialog, S::current().text_confirm()))
+                                             : dialog->findChild<QSlider *>();
+            elsewhere = button(dialog, S::current().text_cancel());
+        } else {
+            widget = findChild<QWidget>(control);
+        }
+        // The control with what surrounds it, as the screen shows it.
+        const auto shot = [widget] {
+            const QRect around = widget->geometry().adjusted(-4, -4, 4, 4);
+            return widget->parentWidget()->grab(around).toImage();
+        };
+        elsewhere->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(elsewhere->hasFocus());
+        const QImage unfocused = shot();
+        widget->setFocus(Qt::TabFocusReason);
+        QVERIFY(widget->hasFocus());
+        const QImage focused = shot();
+        // The ring: pixels that, once focused, stand out at 3:1 or better from what was there.
+        int ring = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x)
+                ring += contrast(focused.pixel(x, y), unfocused.pixel(x, y)) >= 3.0 ? 1 : 0;
+        }
+        // At least a line of the ring's width along half the outline.
+        QVERIFY2(ring >= kFocusRingWidth * (widget->width() + widget->height()), qPrintable(QString::number(ring)));
+    }
+
     void aBrokenScanLanguageFailsThePdfWithAToast()
     {
         SharedPreUtils::setScanLanguage(u"not a record"_s);
@@ -437,6 +747,7 @@ private:
         m_app.emplace(AppOptions{1ms});
         m_app->resize(900, 600);
         m_app->show();
+        QVERIFY(QTest::qWaitForWindowActive(&*m_app));
         QTRY_VERIFY(qobject_cast<HomePage *>(m_app->navigator()->top()));
         QTRY_VERIFY(BLEHelper::INSTANCE.isOpenBLE());
         QTRY_VERIFY(!home()->speech()->synthesisLanguage().name.isEmpty());
@@ -448,6 +759,19 @@ private:
         T *child = m_app->findChild<T *>(name);
         Q_ASSERT(child);
         return child;
+    }
+    // The dialog's button with that text.
+    static QAbstractButton *button(QDialog *dialog, const QString &text)
+    {
+        const auto buttons = dialog->findChild<QDialogButtonBox *>()->buttons();
+        const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                        [&](const QAbstractButton *button) { return button->text() == text; });
+        Q_ASSERT(found != buttons.end());
+        return *found;
+    }
+    static QString focusName()
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
     QString toast() const { return m_app->overlay()->toast() ? m_app->overlay()->toast()->text() : QString(); }
     QString logText() const { return test::todaysLogText(m_folder->path()); }

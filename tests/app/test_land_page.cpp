@@ -9,9 +9,12 @@
 #include "state/language_provider.h"
 #include "utils/shared_pre_utils.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -99,6 +102,61 @@ private slots:
         QVERIFY(log.contains(u"  click language index is illegal:0, true"_s));
         m_app->navigator()->pop();
         QVERIFY(!QCoro::waitFor(*m_pending).isValid());
+    }
+
+    void theListAndItsRowsAreNamedAndTheChoiceIsSelected()
+    {
+        LandPage *page = open(u"German"_s, QString());
+        QAccessibleInterface *list =
+            QAccessible::queryAccessibleInterface(page->findChild<QWidget *>(u"languageList"_s));
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), u"Select language"_s);
+        QCOMPARE(list->childCount(), page->languages().size());
+        for (int index = 0; index < list->childCount(); ++index) {
+            const QString name = page->languages().at(index).name;
+            QAccessibleInterface *row = list->child(index);
+            QCOMPARE(row->role(), QAccessible::ListItem);
+            QCOMPARE(row->text(QAccessible::Name), name);
+            QCOMPARE(row->state().checked, name == u"German"_s);
+            QCOMPARE(row->state().selected, name == u"German"_s);
+            QCOMPARE(row->childCount(), 0); // the selection mark is part of the row, not an object of its own
+        }
+
+        m_app->languageProvider()->changeLanguage(u"de"_s);
+        QCOMPARE(list->text(QAccessible::Name), u"Sprache auswählen"_s);
+        m_app->languageProvider()->changeLanguage(u"en"_s);
+    }
+
+    void pressingARowChoosesItsLanguage()
+    {
+        LandPage *page = open(u"German"_s, QString());
+        const auto japanese =
+            std::find(page->languages().begin(), page->languages().end(), LanguageChoice{u"ja-JP"_s, u"Japanese"_s});
+        QVERIFY(japanese != page->languages().end());
+        const auto index = std::distance(page->languages().begin(), japanese);
+        QAccessibleInterface *row =
+            QAccessible::queryAccessibleInterface(page->findChild<QWidget *>(u"languageRow%1"_s.arg(index)));
+        QVERIFY(row->actionInterface());
+        QVERIFY(row->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(SharedPreUtils::getScanLanguage(), u"{\"langId\":\"ja-JP\",\"langName\":\"Japanese\"}"_s);
+        QCOMPARE(QCoro::waitFor(*m_pending).value<LanguageChoice>(), (LanguageChoice{u"ja-JP"_s, u"Japanese"_s}));
+    }
+
+    void tabGoesFromTheBackArrowDownTheRows()
+    {
+        QVERIFY(QTest::qWaitForWindowActive(&*m_app));
+        LandPage *page = open(u"German"_s, QString());
+        auto *back = page->findChild<QToolButton *>(u"backButton"_s);
+        back->setFocus();
+        for (int index = 0; index < page->languages().size(); ++index) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), page->findChild<QWidget *>(u"languageRow%1"_s.arg(index)));
+        }
+        // and from the last row round to the back arrow, with no stop on the scrolling area between
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), back);
     }
 
     void backReturnsNothingAndStoresNothing()

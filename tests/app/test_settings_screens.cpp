@@ -11,11 +11,14 @@
 #include "services/build_app_info.h"
 #include "services/qt_preference_store.h"
 #include "state/language_provider.h"
+#include "theme/app_theme.h"
 #include "utils/file_utils.h"
 #include "utils/shared_pre_utils.h"
 #include "widgets/title_bar.h"
 #include "widgets/toast_overlay.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -23,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -188,6 +193,184 @@ private slots:
         QVERIFY(test::todaysLogText(m_folder->path()).contains(u"open agreement failed: no asset bundle"_s));
     }
 
+    void everyControlHasARoleAndANameInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QAccessible::Role>("role");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("settings: back") << u"settings"_s << u"backButton"_s << QAccessible::Button << u"Back"_s
+                                        << u"Zurück"_s;
+        QTest::newRow("settings: interface language")
+            << u"settings"_s << u"interfaceLanguageEntry"_s << QAccessible::Button << u"Interface language English"_s
+            << u"Sprache der Benutzeroberfläche Deutsch"_s;
+        QTest::newRow("settings: about") << u"settings"_s << u"aboutEntry"_s << QAccessible::Button << u"About"_s
+                                         << u"Info"_s;
+        QTest::newRow("interface language: back")
+            << u"interface language"_s << u"backButton"_s << QAccessible::Button << u"Back"_s << u"Zurück"_s;
+        QTest::newRow("interface language: list")
+            << u"interface language"_s << u"interfaceLanguageList"_s << QAccessible::List << u"Interface language"_s
+            << u"Sprache der Benutzeroberfläche"_s;
+        QTest::newRow("interface language: a row") << u"interface language"_s << u"interfaceLanguage1"_s
+                                                   << QAccessible::ListItem << u"日本语"_s << u"日本语"_s;
+        QTest::newRow("about: back") << u"about"_s << u"backButton"_s << QAccessible::Button << u"Back"_s
+                                     << u"Zurück"_s;
+        QTest::newRow("about: user agreement")
+            << u"about"_s << u"userAgreement"_s << QAccessible::Link << u"User Agreement"_s << u"Nutzungsbedingungen"_s;
+        QTest::newRow("about: privacy policy") << u"about"_s << u"privacyPolicy"_s << QAccessible::Link
+                                               << u"Privacy Policy"_s << u"Datenschutzrichtlinien"_s;
+    }
+    void everyControlHasARoleAndANameInTheInterfaceLanguage()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, control);
+        QFETCH(QAccessible::Role, role);
+        QFETCH(QString, english);
+        QFETCH(QString, german);
+        auto *widget = open(screen)->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QCOMPARE(accessible->role(), role);
+        QCOMPARE(accessible->text(QAccessible::Name), english);
+        if (control == u"backButton"_s)
+            QCOMPARE(widget->toolTip(), english);
+
+        m_app->languageProvider()->changeLanguage(u"de"_s);
+        QCOMPARE(accessible->text(QAccessible::Name), german);
+        if (control == u"backButton"_s)
+            QCOMPARE(widget->toolTip(), german);
+    }
+
+    void tabGoesDownTheScreenShowingTheFocus_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("controls");
+        QTest::newRow("settings") << u"settings"_s
+                                  << QStringList{u"backButton"_s, u"interfaceLanguageEntry"_s, u"aboutEntry"_s};
+        QTest::newRow("interface language")
+            << u"interface language"_s
+            << QStringList{u"backButton"_s,         u"interfaceLanguage0"_s, u"interfaceLanguage1"_s,
+                           u"interfaceLanguage2"_s, u"interfaceLanguage3"_s, u"interfaceLanguage4"_s,
+                           u"interfaceLanguage5"_s};
+        QTest::newRow("about") << u"about"_s
+                               << QStringList{u"backButton"_s, u"webSite"_s, u"userAgreement"_s, u"privacyPolicy"_s};
+    }
+    void tabGoesDownTheScreenShowingTheFocus()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, controls);
+        QVERIFY(QTest::qWaitForWindowActive(&*m_app));
+        Page *page = open(screen);
+        QWidget *previous = nullptr;
+        for (const QString &name : controls) {
+            auto *control = page->findChild<QWidget *>(name);
+            QVERIFY2(!showsFocusRing(control), qPrintable(name));
+            if (previous)
+                QTest::keyClick(previous, Qt::Key_Tab);
+            else
+                control->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), control);
+            QVERIFY2(showsFocusRing(control), qPrintable(name));
+            previous = control;
+        }
+    }
+
+    void theCurrentInterfaceLanguageIsCheckedAndPressingAnotherChoosesIt()
+    {
+        auto *settings = qobject_cast<setPage *>(open(u"settings"_s));
+        settings->openInterfaceLanguage();
+        auto *languages = qobject_cast<setlandPage *>(m_app->navigator()->top());
+        QVERIFY(languages);
+        for (int position = 0; position < 6; ++position) {
+            const QAccessible::State state =
+                QAccessible::queryAccessibleInterface(
+                    languages->findChild<QWidget *>(u"interfaceLanguage%1"_s.arg(position)))
+                    ->state();
+            QCOMPARE(state.checked, position == 0);
+            QCOMPARE(state.selected, position == 0);
+        }
+
+        QAccessibleInterface *italian =
+            QAccessible::queryAccessibleInterface(languages->findChild<QWidget *>(u"interfaceLanguage4"_s));
+        italian->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_app->languageProvider()->locale(), u"it"_s);
+        QCOMPARE(SharedPreUtils::getAppLanguage(), u"it"_s);
+        QTRY_COMPARE(m_app->navigator()->top(), settings);
+        QCOMPARE(settings->findChild<QLabel *>(u"languageName"_s)->text(), u"Italiano"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(settings->findChild<QWidget *>(u"interfaceLanguageEntry"_s))
+                     ->text(QAccessible::Name),
+                 u"Lingua dell'interfaccia Italiano"_s);
+    }
+
+    void escapeGivesTheFocusBackToTheEntryThatOpenedTheScreen_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("interface language") << u"interfaceLanguageEntry"_s;
+        QTest::newRow("about") << u"aboutEntry"_s;
+    }
+    void escapeGivesTheFocusBackToTheEntryThatOpenedTheScreen()
+    {
+        QFETCH(QString, entry);
+        QVERIFY(QTest::qWaitForWindowActive(&*m_app));
+        Page *settings = open(u"settings"_s);
+        auto *opener = settings->findChild<QWidget *>(entry);
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Return);
+        QVERIFY(m_app->navigator()->top() != settings);
+        QCoreApplication::processEvents(); // the screen's controls appear
+        QVERIFY(!opener->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(m_app->navigator()->top(), settings);
+        QCOMPARE(QApplication::focusWidget(), opener);
+    }
+
+    void theAboutLinksOpenWhenPressed_data()
+    {
+        const QDir assets(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT));
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QUrl>("opened");
+        QTest::newRow("web site") << u"webSite"_s << S::current().text_url() << QUrl(S::current().text_url());
+        QTest::newRow("user agreement") << u"userAgreement"_s << u"User Agreement"_s
+                                        << QUrl::fromLocalFile(
+                                               assets.filePath(u"assets/agreement/user_agreement.html"_s));
+        QTest::newRow("privacy policy") << u"privacyPolicy"_s << u"Privacy Policy"_s
+                                        << QUrl::fromLocalFile(
+                                               assets.filePath(u"assets/agreement/privacy_agreement.html"_s));
+    }
+    void theAboutLinksOpenWhenPressed()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, name);
+        QFETCH(QUrl, opened);
+        QAccessibleInterface *accessible =
+            QAccessible::queryAccessibleInterface(open(u"about"_s)->findChild<QWidget *>(link));
+        QCOMPARE(accessible->role(), QAccessible::Link);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QVERIFY(accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(m_launcher->launched, QList<QUrl>{opened});
+    }
+
+    void theAboutScreenReadsFromTopToBottom()
+    {
+        auto *about = qobject_cast<aboutPage *>(open(u"about"_s));
+        QStringList read;
+        std::function<void(QAccessibleInterface *)> readOn = [&](QAccessibleInterface *accessible) {
+            if (accessible->role() == QAccessible::StaticText || accessible->role() == QAccessible::Link)
+                read.append(accessible->text(QAccessible::Name));
+            for (int index = 0; index < accessible->childCount(); ++index)
+                readOn(accessible->child(index));
+        };
+        readOn(QAccessible::queryAccessibleInterface(about));
+        const S &texts = S::current();
+        QCOMPARE(read,
+                 (QStringList{texts.text_about(), texts.title_app_name(), texts.text_version(about->versionText),
+                              texts.text_copyright(), texts.text_url(), texts.text_user_agreement(),
+                              texts.text_user_policy()}));
+    }
+
     void theWebSiteOpensThroughTheLauncher()
     {
         QVERIFY(QCoro::waitFor(FileUtils::openURL()));
@@ -198,6 +381,27 @@ private slots:
     }
 
 private:
+    // Pushes a new screen of that name on top of the launch screen.
+    Page *open(const QString &screen)
+    {
+        Page *page = nullptr;
+        if (screen == u"settings"_s)
+            page = new setPage;
+        else if (screen == u"interface language"_s)
+            page = new setlandPage;
+        else
+            page = new aboutPage;
+        m_app->navigator()->push(page);
+        QCoreApplication::processEvents(); // controls made while the screen is shown appear from the event loop
+        return page;
+    }
+    // Whether the control shows the focus ring: its left edge, halfway down, in the ring's colour.
+    static bool showsFocusRing(QWidget *control)
+    {
+        const QImage image = control->grab().toImage();
+        return image.pixelColor(1, image.height() / 2) == focusRingColor();
+    }
+
     test::RegistryScope m_registry;
     std::optional<QTemporaryDir> m_folder;
     std::shared_ptr<test::FakeUrlLauncher> m_launcher;

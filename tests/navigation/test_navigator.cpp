@@ -2,7 +2,9 @@
 #include "navigation/page.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 using namespace scrivio;
@@ -66,6 +68,45 @@ private slots:
         // They resume once the screens that awaited them are gone, not while they are torn down.
         QVERIFY(lower.ownerGone);
         QVERIFY(upper.ownerGone);
+    }
+
+    void theFocusGoesBackToTheControlThatOpenedTheScreen_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<bool>("openerDeleted");
+        QTest::newRow("popped") << false << false;
+        QTest::newRow("replaced, then popped") << true << false;
+        QTest::newRow("opener deleted meanwhile") << false << true;
+    }
+    void theFocusGoesBackToTheControlThatOpenedTheScreen()
+    {
+        QFETCH(bool, replaced);
+        QFETCH(bool, openerDeleted);
+        QWidget window;
+        auto *navigator = new Navigator(&window);
+        (new QVBoxLayout(&window))->addWidget(navigator);
+        auto *root = new Page;
+        auto *layout = new QVBoxLayout(root);
+        auto *first = new QPushButton(u"first"_s); // where the focus would go by default
+        auto *opener = new QPushButton(u"opener"_s);
+        layout->addWidget(first);
+        layout->addWidget(opener);
+        navigator->setRoot(root);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        opener->setFocus();
+
+        const auto push = navigator->push(new Page);
+        QVERIFY(!opener->hasFocus());
+        if (replaced)
+            navigator->pushReplacement(new Page);
+        if (openerDeleted)
+            delete opener;
+        navigator->pop();
+
+        QCOMPARE(navigator->top(), root); // and a deleted opener is not touched
+        if (!openerDeleted)
+            QVERIFY(opener->hasFocus());
     }
 };
 

@@ -1,0 +1,49 @@
+#include "focus_ring_style.h"
+
+#include "widgets/focus_ring.h"
+
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+FocusRingStyle::FocusRingStyle()
+    : QProxyStyle(QStyleFactory::create(u"Fusion"_s))
+{
+}
+
+void FocusRingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                   const QWidget *widget) const
+{
+    if (element == PE_FrameFocusRect) {
+        // Round the whole of a tool button: the frame it asks for hugs the icon.
+        const bool toolButton = qobject_cast<const QToolButton *>(widget);
+        paintFocusRing(*painter, toolButton ? widget->rect() : option->rect);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void FocusRingStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    // Fusion marks a focused push button only by a tinted outline.
+    if (element == CE_PushButton && (option->state & State_HasFocus))
+        paintFocusRing(*painter, option->rect);
+}
+
+void FocusRingStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                        const QWidget *widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    // Fusion marks a focused slider only by a slightly darker handle.
+    if (control == CC_Slider && (option->state & State_HasFocus))
+        paintFocusRing(*painter, option->rect);
+}
+
+} // namespace scrivio

@@ -1,0 +1,102 @@
+#include "fakes.h"
+#include "l10n/s.h"
+#include "my_app.h"
+#include "navigation/navigator.h"
+#include "page/ble_scan_page.h"
+#include "page/my_frame_widget.h"
+#include "registry_scope.h"
+#include "scrivio/file_asset_bundle.h"
+#include "services/qt_preference_store.h"
+#include "state/ble_state_provider.h"
+#include "state/language_provider.h"
+
+#include <QAccessible>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace scrivio;
+
+class TestPairingScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.emplace().isValid());
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
+        m_registry.add<platform::AssetBundle>(
+            std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
+            QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
+        m_app.emplace(AppOptions{1h});
+        m_app->show();
+        m_app->navigator()->push(new BleScanPage);
+        m_animation = m_app->navigator()->top()->findChild<MyFrameWidget *>();
+        QVERIFY(m_animation);
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        S::load(u"en"_s);
+    }
+
+    void theScreenReadsFromTopToBottom()
+    {
+        QStringList read;
+        std::function<void(QAccessibleInterface *)> readOn = [&](QAccessibleInterface *accessible) {
+            if (accessible->role() == QAccessible::StaticText || accessible->role() == QAccessible::Animation)
+                read.append(accessible->text(QAccessible::Name));
+            for (int index = 0; index < accessible->childCount(); ++index)
+                readOn(accessible->child(index));
+        };
+        readOn(QAccessible::queryAccessibleInterface(m_app->navigator()->top()));
+        const S &texts = S::current();
+        QCOMPARE(read,
+                 (QStringList{texts.text_ble_connect(), texts.text_scan_scanpan(), texts.text_scan_scanpan(),
+                              texts.text_scan_for_pc()}));
+    }
+
+    void theSearchIsABusyAnimationNamedInTheInterfaceLanguage()
+    {
+        QAccessibleInterface *animation = QAccessible::queryAccessibleInterface(m_animation);
+        QCOMPARE(animation->role(), QAccessible::Animation);
+        QVERIFY(animation->state().busy);
+        QCOMPARE(animation->text(QAccessible::Name), u"Searching for nearby scanners..."_s);
+        m_app->languageProvider()->changeLanguage(u"de"_s);
+        QCOMPARE(animation->text(QAccessible::Name), u"Suche nach Scannern in der Nähe..."_s);
+    }
+
+    void theOutcomeIsToldAsTheSearchEnds_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("connected") << int(BLEStateProvider::Connected) << u"Connected"_s;
+        QTest::newRow("failed") << int(BLEStateProvider::NotConnected)
+                                << u"Bluetooth connection failed, please try again later"_s;
+    }
+    void theOutcomeIsToldAsTheSearchEnds()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, told);
+        m_app->bleStateProvider()->updateState(BLEStateProvider::State(outcome));
+        QVERIFY(!qobject_cast<BleScanPage *>(m_app->navigator()->top()));
+        // The screen is on its way out: its animation still answers.
+        QVERIFY(m_animation);
+        QAccessibleInterface *animation = QAccessible::queryAccessibleInterface(m_animation);
+        QCOMPARE(animation->text(QAccessible::Description), told);
+        QVERIFY(!animation->state().busy);
+    }
+
+private:
+    test::RegistryScope m_registry;
+    std::optional<QTemporaryDir> m_folder;
+    std::optional<MyApp> m_app;
+    QPointer<MyFrameWidget> m_animation;
+};
+
+QTEST_MAIN(TestPairingScreen)
+#include "test_pairing_screen.moc"
