@@ -28,6 +28,7 @@ import tempfile
 import time
 import unicodedata
 from dataclasses import dataclass
+from functools import partial
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, '..', '..'))
@@ -197,8 +198,8 @@ def scan_language_row(t, language=None):
     return push(f'{t["text_scan_language"]} {language}' if language else prefixed(t['text_scan_language']))
 
 
-def read_voice_row(t):
-    return push(prefixed(t['text_read_voice']))
+def read_voice_row(t, voice=None):
+    return push(f'{t["text_read_voice"]} {voice}' if voice else prefixed(t['text_read_voice']))
 
 
 def text_area(t):
@@ -319,9 +320,13 @@ def open_with_keyboard(program, opener, screen, controls):
         raise a11y.Failure(f'Space on {a11y.describe(opener)} did not open the {screen}: {failure}') from None
 
 
-def leave_with_escape(program, opener, screen):
+def leave_with_escape(program, opener, screen, controls):
     description = a11y.describe(opener)
     program.key('Escape')
+    a11y.wait_for(lambda: not find(program, controls[0]), ACTION, f'the {screen} to close on Escape')
+    # A window manager gives the keyboard back to the main window when a dialog closes; here
+    # there is none to do it.
+    program.focus_window()
     a11y.wait_for(lambda: a11y.has_state(opener, a11y.pyatspi.STATE_FOCUSED), ACTION,
                   lambda: f'the focus back on {description} after Escape on the {screen}; focused: '
                           + (a11y.describe(program.focused()) if program.focused() else 'nothing'))
@@ -337,16 +342,16 @@ def visit(program, opener_control, screen, controls, row, inside=None):
     check_screen(program, screen, controls)
     if inside:
         inside()
-    leave_with_escape(program, opener, screen)
+    leave_with_escape(program, opener, screen, controls)
 
 
 def screenshots(program, screen, row, button):
-    """The screen with the focus on a row, then on a button."""
+    """The screen with the focus on a row (if it has one), then on a button."""
     if not os.environ.get('SCRIVIO_E2E_SCREENSHOTS'):
         return
     for kind, control in (('row', row), ('button', button)):
-        node = find(program, control)
-        if node:
+        node = control and find(program, control)
+        if node and a11y.has_state(node, a11y.pyatspi.STATE_FOCUSABLE):
             focus(node)
             program.screenshot(f'{screen.replace(" ", "-")}-{kind}')
 
@@ -373,6 +378,8 @@ def flow_checks(texts, scan_groups):
         """Read aloud shows speaking (checked) and pausing again"""
         wait(program, read_voice_row(t), ACTION)  # the voices have come
         button = wait(program, read_aloud_button(t))
+        if a11y.has_state(button, p.STATE_CHECKED):
+            raise a11y.Failure('Read aloud is checked before speaking')
         a11y.activate(button)
         a11y.wait_for(lambda: a11y.has_state(button, p.STATE_CHECKED), ACTION, 'Read aloud checked while speaking')
         a11y.activate(button)
@@ -448,24 +455,22 @@ def walk(program, t):
     step('speed dialog', lambda: visit(program, push(t['text_speech_speed']), 'speed dialog', speed_dialog(t),
                                        speed_slider(t)))
 
-    # A scan language chosen from the list; the list then marks it as the current one.
-    chosen = scan_language_name(SCAN_LANGUAGE_TO_CHOOSE, 'en')
+    # A language list marks the row of the current choice, and on a first start there is none:
+    # the home screen starts with names of its own. So a row is chosen first, the home screen's
+    # row then names it, and the list, opened again, marks it.
+    def language_list_screen(row, screen, pick):
+        open_with_keyboard(program, wait(program, row()), screen, [label(t['text_select_language'])])
+        item = wait(program, pick, ACTION)
+        name = item.name
+        a11y.activate(item)
+        wait(program, row(name), ACTION)
+        visit(program, row(name), screen, language_list(t, name), list_item(name))
 
-    def choose_scan_language():
-        opener = wait(program, scan_language_row(t))
-        open_with_keyboard(program, opener, 'scan language list', [push(t['text_back'])])
-        a11y.activate(wait(program, list_item(chosen), ACTION))
-        wait(program, scan_language_row(t, chosen), ACTION)
-
-    step('choosing a scan language', choose_scan_language)
-    step('scan language list', lambda: visit(program, scan_language_row(t, chosen), 'scan language list',
-                                             language_list(t, chosen), list_item(chosen)))
-
-    def voice_list():
-        voice = wait(program, read_voice_row(t)).name[len(t['text_read_voice']) + 1:]
-        visit(program, read_voice_row(t), 'read voice list', language_list(t, voice), list_item(voice))
-
-    step('read voice list', voice_list)
+    scan_language = list_item(scan_language_name(SCAN_LANGUAGE_TO_CHOOSE, 'en'))
+    step('scan language list', lambda: language_list_screen(partial(scan_language_row, t), 'scan language list',
+                                                            scan_language))
+    any_voice = Control({a11y.pyatspi.ROLE_LIST_ITEM}, re.compile('.+'))
+    step('read voice list', lambda: language_list_screen(partial(read_voice_row, t), 'read voice list', any_voice))
 
     def settings_screens():
         visit(program, interface_language_row(t, 'en'), 'interface language screen',
@@ -558,7 +563,7 @@ def checks_without_pen(texts):
     def pairing(program):
         """Connect opens the pairing screen, which names its controls; Escape goes back"""
         # Quickly, before the search that started with the program gives up and closes it.
-        visit(program, push(t['text_connect']), 'pairing screen', pairing_screen(t), searching_indicator(t))
+        visit(program, push(t['text_connect']), 'pairing screen', pairing_screen(t), None)
 
     def tabs_with_connect(program):
         """Tab goes round the home screen from the Connect button"""
