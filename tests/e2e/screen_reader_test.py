@@ -170,14 +170,16 @@ class Control:
     roles: set
     name: object
     states: tuple = ()
+    description: str = None
 
     def __str__(self):
         states = ''.join(f' {a11y.pyatspi.stateToString(state).lower()}' for state in self.states)
-        return f'{a11y.roles_text(self.roles)} "{a11y.pattern_text(self.name)}"{states}'
+        described = f' described "{self.description}"' if self.description else ''
+        return f'{a11y.roles_text(self.roles)} "{a11y.pattern_text(self.name)}"{states}{described}'
 
 
-def push(name, *states):
-    return Control({a11y.pyatspi.ROLE_PUSH_BUTTON}, name, states)
+def push(name, description=None):
+    return Control({a11y.pyatspi.ROLE_PUSH_BUTTON}, name, description=description)
 
 
 def label(name):
@@ -217,7 +219,7 @@ def home_screen(t, connected=True):
     return ([] if connected else [push(t['text_connect'])]) + [
         push(t['text_settings']), scan_language_row(t), read_voice_row(t), text_area(t), read_aloud_button(t),
         push(t['text_copy_text']), push(t['text_speech_speed']), push(t['text_clear_text']),
-        push(t['text_txt']), push(t['text_word']), push(t['text_pdf'])]
+        *[push(t[key], description=t['text_export_hint']) for key in ('text_txt', 'text_word', 'text_pdf')]]
 
 
 def pushed_screen(t, title, *controls):
@@ -281,7 +283,8 @@ def the_text_area(program):
 
 def find(program, control):
     return next((node for node in program.controls() if a11y.matches(node, control.roles, control.name)
-                 and all(a11y.has_state(node, state) for state in control.states)), None)
+                 and all(a11y.has_state(node, state) for state in control.states)
+                 and control.description in (None, node.description)), None)
 
 
 def wait(program, control, timeout=SHOWN):
@@ -338,7 +341,8 @@ def visit(program, opener_control, screen, controls, row, inside=None):
     it with Escape."""
     opener = wait(program, opener_control)
     open_with_keyboard(program, opener, screen, controls)
-    screenshots(program, screen, row, next(control for control in controls if control.roles == push('').roles))
+    button = next(control for control in controls if control.roles == {a11y.pyatspi.ROLE_PUSH_BUTTON})
+    screenshots(program, screen, row, button)
     check_screen(program, screen, controls)
     if inside:
         inside()
