@@ -81,7 +81,8 @@ def main():
     if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
-    simulator, demo, no_pen, website = sys.argv[1:]
+    simulator, demo, no_pen = (os.path.abspath(path) for path in sys.argv[1:4])
+    website = sys.argv[4]
     folder = tempfile.mkdtemp(prefix='scrivio-e2e-')
     session = DesktopSession(folder)
     failures = []
