@@ -107,9 +107,9 @@ def main():
     finally:
         session.stop()
         shutil.rmtree(folder, ignore_errors=True)
-    print(f'{time.monotonic() - started:.0f} s')
+    print(f'ran for {time.monotonic() - started:.0f} s')
     if failures:
-        print(f'\n{len(failures)} check(s) failed:\n' + '\n'.join('FAIL: ' + failure for failure in failures))
+        print('\nfailed:\n' + '\n'.join('FAIL: ' + failure for failure in failures))
         return 1
     return 0
 
