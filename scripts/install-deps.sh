@@ -18,10 +18,12 @@ packages=(
   qt6-translations-l10n
   # fonts for the interface (Latin and CJK) and the rendered images
   fontconfig fonts-dejavu-core fonts-droid-fallback
-  # the fonts the PDF export embeds (copied into the assets by the build)
-  fonts-roboto-unhinted fonts-nanum
+  # the fonts the PDF export embeds, prepared into the assets by the build with fontTools
+  fonts-roboto-unhinted fonts-nanum python3-fonttools
   # tests: an X server of their own and a client to drive the window
   xvfb xauth python3 python3-xlib
+  # opening exported files with the desktop's default application (xdg-open, xdg-mime)
+  xdg-utils
   # tests of the exports: PDFs and RTF documents read back by independent tools
   poppler-utils unrtf
   # the screen reader test: the program driven through its accessibility tree (AT-SPI bus and

@@ -114,10 +114,21 @@ QString FileUtils::textToPDF(const QString &languageId, const QString &text)
         return {};
     LoggerUtils::d(u"'"_s + text + u"' write pdf:"_s + path + u", lang:"_s + languageId);
     QString error;
-    if (const auto font = loadPdfFont(pdfFontAsset(languageId), &error)) {
-        const QStringList paragraphs = _splitSentence(text);
-        error = writeAtomically(
-            path, [&](QIODevice &device) { return writePdf(device, *font, paragraphs).value_or(QString()); });
+    const QString asset = pdfFontAsset(languageId);
+    if (const auto font = loadPdfFont(asset, &error)) {
+        QList<QFont> fallbacks;
+        for (const QString &fallbackAsset : pdfFallbackAssets(asset)) {
+            const auto fallback = loadPdfFont(fallbackAsset, &error);
+            if (!fallback)
+                break;
+            fallbacks.append(*fallback);
+        }
+        if (error.isEmpty()) {
+            const QStringList paragraphs = _splitSentence(text);
+            error = writeAtomically(path, [&](QIODevice &device) {
+                return writePdf(device, *font, paragraphs, fallbacks).value_or(QString());
+            });
+        }
     }
     if (!error.isEmpty()) {
         LoggerUtils::d(u"write pdf failed: "_s + error);

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
@@ -14,7 +15,111 @@ using namespace Qt::StringLiterals;
 
 namespace scrivio {
 
-std::optional<QString> writePdf(QIODevice &device, QFont font, const QStringList &paragraphs)
+namespace {
+
+// The text of a paragraph after the first. The blanks it begins with follow the sentence
+// before it, and the line break between the two takes their place: the line starts at its
+// first visible character. Line breaks among them beyond that one stay, as empty lines.
+QString laterParagraph(const QString &paragraph)
+{
+    qsizetype start = 0;
+    qsizetype lineBreaks = 0;
+    for (; start < paragraph.size() && paragraph.at(start).isSpace(); ++start) {
+        const QChar blank = paragraph.at(start);
+        const bool crBeforeLf = blank == u'\r' && start + 1 < paragraph.size() && paragraph.at(start + 1) == u'\n';
+        if ((blank == u'\r' && !crBeforeLf) || blank == u'\n' || blank == QChar::LineSeparator
+            || blank == QChar::ParagraphSeparator)
+            ++lineBreaks;
+    }
+    return QString(qMax(lineBreaks - 1, qsizetype{0}), u'\n') + paragraph.mid(start);
+}
+
+// Whether a font is needed for the character and the font lacks it; controls and other
+// characters that are not drawn need none.
+bool lacks(const QRawFont &font, char32_t character)
+{
+    return QChar::isPrint(character) && !font.supportsCharacter(character);
+}
+
+// The character at index, and its length in UTF-16.
+char32_t characterAt(const QString &text, qsizetype index, qsizetype *length)
+{
+    const QChar unit = text.at(index);
+    if (unit.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate()) {
+        *length = 2;
+        return QChar::surrogateToUcs4(unit, text.at(index + 1));
+    }
+    *length = 1;
+    return unit.unicode();
+}
+
+// How many UTF-16 units of text, from index, font has every character of.
+qsizetype coveredFrom(const QRawFont &font, const QString &text, qsizetype index, qsizetype end)
+{
+    qsizetype covered = index;
+    qsizetype length = 0;
+    while (covered < end && !lacks(font, characterAt(text, covered, &length)))
+        covered += length;
+    return covered - index;
+}
+
+// A font to set text in: the format that sets it, and the font's file to ask what it has.
+struct FontChoice {
+    QTextCharFormat format;
+    QRawFont raw;
+};
+
+// Inserts text in the main font, except the characters it lacks: each stretch of those is set
+// in the fallback that has the longest run of them from the stretch's start (the first listed
+// on a tie), so that they are drawn by a font of ours, not by whatever the system falls back to.
+void insertWithFallbacks(QTextCursor &cursor, const QString &text, const FontChoice &main,
+                         const QList<FontChoice> &fallbacks)
+{
+    qsizetype index = 0;
+    while (index < text.size()) {
+        // A stretch the font has.
+        qsizetype end = index;
+        qsizetype length = 0;
+        while (end < text.size() && !lacks(main.raw, characterAt(text, end, &length)))
+            end += length;
+        if (end > index) {
+            cursor.insertText(text.mid(index, end - index), main.format);
+            index = end;
+            continue;
+        }
+        // A stretch it lacks: as much of it as one fallback has, the longest any has.
+        while (end < text.size() && lacks(main.raw, characterAt(text, end, &length)))
+            end += length;
+        const FontChoice *best = &main;
+        qsizetype bestRun = 0;
+        for (const FontChoice &fallback : fallbacks) {
+            if (const qsizetype run = coveredFrom(fallback.raw, text, index, end); run > bestRun) {
+                best = &fallback;
+                bestRun = run;
+            }
+        }
+        // Not one of them has the character: Qt falls back on its own for it.
+        if (bestRun == 0)
+            characterAt(text, index, &bestRun);
+        cursor.insertText(text.mid(index, bestRun), best->format);
+        index += bestRun;
+    }
+}
+
+// The font at the size of the text, in black.
+FontChoice choice(QFont font)
+{
+    font.setPointSizeF(PdfLayout::kFontPoints);
+    FontChoice chosen{QTextCharFormat(), QRawFont::fromFont(font)};
+    chosen.format.setFont(font);
+    chosen.format.setForeground(Qt::black);
+    return chosen;
+}
+
+} // namespace
+
+std::optional<QString> writePdf(QIODevice &device, QFont font, const QStringList &paragraphs,
+                                const QList<QFont> &fallbacks)
 {
     // Laid out and counted first, written only when it fits: a refused document leaves the
     // device untouched.
@@ -35,18 +140,27 @@ std::optional<QString> writePdf(QIODevice &device, QFont font, const QStringList
     font.setPointSizeF(PdfLayout::kFontPoints);
     document.setDefaultFont(font);
 
+    const FontChoice text = choice(font);
+    QList<FontChoice> fallbackText;
+    for (QFont fallback : fallbacks) {
+        // In the weight of the text: a lighter fallback is made bolder, as Qt's own fallback does.
+        fallback.setStyleName(QString());
+        fallback.setWeight(font.weight());
+        fallbackText.append(choice(fallback));
+    }
     QTextCursor cursor(&document);
-    QTextCharFormat text;
-    text.setFont(font);
-    text.setForeground(Qt::black);
     QTextBlockFormat paragraph;
     paragraph.setTopMargin(0);
     paragraph.setBottomMargin(0);
     cursor.setBlockFormat(paragraph);
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const QString paragraphText = i > 0 ? laterParagraph(paragraphs.at(i)) : paragraphs.at(i);
+        // Blanks at the very end of the text make no line of their own.
+        if (i > 0 && paragraphText.isEmpty())
+            continue;
         if (i > 0)
-            cursor.insertBlock(paragraph, text);
-        cursor.insertText(paragraphs.at(i), text);
+            cursor.insertBlock(paragraph, text.format);
+        insertWithFallbacks(cursor, paragraphText, text, fallbackText);
     }
 
     const int pages = document.pageCount();

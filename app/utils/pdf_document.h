@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +19,11 @@ struct PdfLayout {
     static constexpr int kMaxPages = 20;
 };
 
-// Writes the paragraphs as a PDF into device, all in the font. Returns the reason when it
-// cannot (such as more pages than allowed); nothing is then written.
-std::optional<QString> writePdf(QIODevice &device, QFont font, const QStringList &paragraphs);
+// Writes the paragraphs as a PDF into device, in the font; characters the font lacks come from
+// the fallback fonts where one of them has them. A paragraph after the first starts its line at
+// its first visible character: the blanks before it are the line break. Returns the reason when
+// it cannot (such as more pages than allowed); nothing is then written.
+std::optional<QString> writePdf(QIODevice &device, QFont font, const QStringList &paragraphs,
+                                const QList<QFont> &fallbacks = {});
 
 } // namespace scrivio

@@ -11,14 +11,27 @@ using namespace Qt::StringLiterals;
 
 namespace scrivio {
 
+namespace {
+const QString kKoreanAsset = u"assets/font/NanumGothic-Regular.ttf"_s;
+const QString kCjkAsset = u"assets/font/AlibabaPuHuiTi-3-35-Thin.ttf"_s;
+const QString kLatinAsset = u"assets/font/Roboto-Black.ttf"_s;
+} // namespace
+
 QString pdfFontAsset(const QString &languageId)
 {
     if (languageId == u"ko-KR"_s)
-        return u"assets/font/NanumGothic-Regular.ttf"_s;
+        return kKoreanAsset;
     static const QStringList cjk = {u"zh-CN"_s, u"zh-TW"_s, u"zh-HK"_s, u"ja-JP"_s};
     if (cjk.contains(languageId))
-        return u"assets/font/AlibabaPuHuiTi-3-35-Thin.ttf"_s;
-    return u"assets/font/Roboto-Black.ttf"_s;
+        return kCjkAsset;
+    return kLatinAsset;
+}
+
+QStringList pdfFallbackAssets(const QString &asset)
+{
+    if (asset == kLatinAsset)
+        return {kCjkAsset, kKoreanAsset};
+    return {};
 }
 
 std::optional<QFont> loadPdfFont(const QString &asset, QString *error)

@@ -1,12 +1,12 @@
 #include "title_bar.h"
 
+#include "asset_images.h"
 #include "l10n/s.h"
 #include "theme/app_theme.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -27,7 +27,7 @@ TitleBar::TitleBar(QWidget *parent)
     auto *backButton = new QToolButton(this);
     backButton->setObjectName(u"backButton"_s);
     backButton->setAutoRaise(true);
-    backButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    backButton->setIcon(QIcon(assetPixmap(u"assets/images/ic_back_n.png"_s, QSize(24, 24))));
     backButton->setIconSize(QSize(24, 24));
     backButton->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(backButton, &QToolButton::clicked, this, &TitleBar::back);

@@ -2,7 +2,33 @@
 
 #include <QDesktopServices>
 
+#ifdef Q_OS_LINUX
+#include "desktop_file_handler.h"
+#endif
+
 namespace scrivio {
+
+namespace {
+
+// Takes the URL by value: it is used after the wait for the desktop's answer.
+QCoro::Task<bool> openWithDesktop(QUrl url)
+{
+    if (!url.isValid())
+        co_return false;
+#ifdef Q_OS_LINUX
+    // xdg-open reports success as soon as it starts, also when no program takes the file, so the
+    // desktop is asked first; without xdg-mime to ask, the file is handed over as before.
+    if (url.isLocalFile()) {
+        const FileHandler handler = co_await findFileHandler(url.toLocalFile());
+        if (handler == FileHandler::Missing)
+            co_return false;
+    }
+#endif
+    // The desktop starts the handler detached; the answer only says whether it accepted.
+    co_return QDesktopServices::openUrl(url);
+}
+
+} // namespace
 
 QCoro::Task<bool> QtUrlLauncher::canLaunch(const QUrl &url)
 {
@@ -14,8 +40,7 @@ QCoro::Task<bool> QtUrlLauncher::canLaunch(const QUrl &url)
 
 QCoro::Task<bool> QtUrlLauncher::launch(const QUrl &url)
 {
-    // The desktop starts the handler detached; the answer only says whether it accepted.
-    co_return url.isValid() && QDesktopServices::openUrl(url);
+    return openWithDesktop(url);
 }
 
 } // namespace scrivio

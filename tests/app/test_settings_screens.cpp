@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
@@ -128,6 +129,28 @@ private slots:
         const QString log = test::todaysLogText(m_folder->path());
         QCOMPARE(log.count(u"  write setting failed: key_locale: "_s), 2);
         QCOMPARE(log.count(u"  show toast:"_s), 1);
+    }
+
+    void theBackArrowIsDrawnInTheOnSurfaceColour()
+    {
+        auto *settings = new setPage;
+        m_app->navigator()->push(settings);
+        auto *back = settings->findChild<TitleBar *>()->findChild<QToolButton *>(u"backButton"_s);
+        QVERIFY(back);
+        // At the size of the rendered asset, so that the stroke has fully covered pixels.
+        const QImage arrow = back->icon().pixmap(back->iconSize() * 3).toImage();
+        const QColor onSurface(0x1D, 0x1B, 0x20);
+        int covered = 0;
+        for (int y = 0; y < arrow.height(); ++y) {
+            for (int x = 0; x < arrow.width(); ++x) {
+                const QColor pixel = arrow.pixelColor(x, y);
+                if (pixel.alpha() < 255)
+                    continue;
+                QCOMPARE(pixel.rgb(), onSurface.rgb());
+                ++covered;
+            }
+        }
+        QVERIFY(covered > 0);
     }
 
     void backFromTheLanguageListChangesNothing()

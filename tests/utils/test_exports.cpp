@@ -3,6 +3,7 @@
 #include "registry_scope.h"
 #include "scrivio/file_asset_bundle.h"
 #include "utils/file_utils.h"
+#include "utils/pdf_document.h"
 #include "utils/pdf_fonts.h"
 
 #include <QDir>
@@ -30,6 +31,25 @@ QString run(const QString &program, const QStringList &arguments)
 QString words(const QString &text)
 {
     return text.simplified();
+}
+
+// The text of a PDF as pdftotext reads it in the order it is drawn, with the blanks the PDF
+// holds (not blanks guessed from the gaps between words, which it leaves out between some CJK
+// letters): a line per line, without the form feed that ends each page.
+QString readBack(const QString &path)
+{
+    QString text = run(u"pdftotext"_s, {u"-raw"_s, u"-enc"_s, u"UTF-8"_s, path, u"-"_s});
+    text.remove(u'\f');
+    return text.trimmed();
+}
+
+// The code points of a text, for messages that show what a reader got back.
+QString codePoints(const QString &text)
+{
+    QStringList points;
+    for (const char32_t point : text.toUcs4())
+        points.append(u"U+%1"_s.arg(uint(point), 4, 16, QChar(u'0')).toUpper());
+    return points.join(u' ');
 }
 
 // A text of about n A4 pages at 12 points.
@@ -101,9 +121,8 @@ private slots:
         QTest::addColumn<QString>("font");
         QTest::newRow("Latin") << u"en-US"_s << u"Hello. World, with Grüße!"_s << u"Roboto"_s;
         QTest::newRow("Japanese") << u"ja-JP"_s << u"日本語のテキスト。二つ目の文！"_s << u"DroidSansFallback"_s;
-        // Without blanks: Nanum Gothic maps control characters to its space glyph, so a PDF
-        // reader takes its spaces back as U+0001.
-        QTest::newRow("Korean") << u"ko-KR"_s << u"안녕하세요.반갑습니다."_s << u"NanumGothic"_s;
+        // Nanum Gothic, prepared and renamed: its licence reserves the name for the original.
+        QTest::newRow("Korean") << u"ko-KR"_s << u"안녕하세요. 반갑습니다."_s << u"ScrivioGothic"_s;
     }
     void pdfsReadBackWithTheirFontEmbedded()
     {
@@ -124,6 +143,63 @@ private slots:
         // Each sentence its own paragraph, in order.
         QCOMPARE(words(run(u"pdftotext"_s, {path, u"-"_s})), words(FileUtils::_splitSentence(text).join(u'\n')));
         QVERIFY(test::todaysLogText(m_documents->path()).contains(u"  write pdf success:"_s + path));
+    }
+
+    void pdfTextReadsBackAsScanned_data()
+    {
+        QTest::addColumn<QString>("languageId");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("lines");
+        // Each sentence on a line of its own: the blank after a sentence is the line break.
+        const QString latin = u"Grüße, naïve café. Zweite Zeile!"_s;
+        const QString latinLines = u"Grüße, naïve café.\nZweite Zeile!"_s;
+        const QString japanese = u"日本人は山を見る。月"_s;
+        const QString japaneseLines = u"日本人は山を見る。\n月"_s;
+        const QString chinese = u"中国人民。日月山"_s;
+        const QString chineseLines = u"中国人民。\n日月山"_s;
+        const QString korean = u"한국어 문장입니다. 두 번째"_s;
+        const QString koreanLines = u"한국어 문장입니다.\n두 번째"_s;
+        QTest::newRow("Latin, en-US") << u"en-US"_s << latin << latinLines;
+        QTest::newRow("Latin, ko-KR") << u"ko-KR"_s << latin << latinLines;
+        QTest::newRow("Latin, ja-JP") << u"ja-JP"_s << latin << latinLines;
+        QTest::newRow("Japanese, ja-JP") << u"ja-JP"_s << japanese << japaneseLines;
+        QTest::newRow("Japanese, en-US") << u"en-US"_s << japanese << japaneseLines;
+        QTest::newRow("Chinese, zh-CN") << u"zh-CN"_s << chinese << chineseLines;
+        QTest::newRow("Chinese, en-US") << u"en-US"_s << chinese << chineseLines;
+        QTest::newRow("Korean, ko-KR") << u"ko-KR"_s << korean << koreanLines;
+        QTest::newRow("Korean, en-US") << u"en-US"_s << korean << koreanLines;
+        // Signs that the font draws alike with a lower code point: a fullwidth tilde and an
+        // en dash (drawn as the tilde operator and the soft hyphen), a compatibility jamo.
+        QTest::newRow("signs, ko-KR") << u"ko-KR"_s << u"1～2 – 3"_s << u"1～2 – 3"_s;
+        QTest::newRow("jamo, zh-CN") << u"zh-CN"_s << u"ㄱ ㄴ"_s << u"ㄱ ㄴ"_s;
+    }
+    void pdfTextReadsBackAsScanned()
+    {
+        QFETCH(QString, languageId);
+        QFETCH(QString, text);
+        QFETCH(QString, lines);
+        const QString path = FileUtils::textToPDF(languageId, text);
+        QVERIFY(!path.isEmpty());
+        const QString read = readBack(path);
+        QVERIFY2(read == lines,
+                 qPrintable(u"read back: "_s + codePoints(read) + u"\nscanned:   "_s + codePoints(lines)));
+    }
+
+    void linesStartAtTheMargin()
+    {
+        // Sentences of one line, and one long enough to wrap.
+        const QString text =
+            u"One. Two? Three! "_s + u"Scanning pens read printed lines and send them on, "_s.repeated(4) + u"four."_s;
+        const QString path = FileUtils::textToPDF(u"en-US"_s, text);
+        QVERIFY(!path.isEmpty());
+        const QString layout = run(u"pdftotext"_s, {u"-bbox-layout"_s, path, u"-"_s});
+        const QRegularExpression line(u"<line xMin=\"([0-9.]+)\""_s);
+        int count = 0;
+        for (const QRegularExpressionMatch &match : line.globalMatch(layout)) {
+            ++count;
+            QVERIFY2(qAbs(match.captured(1).toDouble() - PdfLayout::kMarginPoints) < 0.5, qPrintable(layout));
+        }
+        QVERIFY2(count >= 6, qPrintable(layout));
     }
 
     void longTextsFlowOverPagesWithoutNumbers()
