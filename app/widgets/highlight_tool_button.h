@@ -11,7 +11,6 @@ class HighlightToolButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
 
-    bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
 
 protected:

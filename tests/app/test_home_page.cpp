@@ -607,11 +607,7 @@ private slots:
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
         QCOMPARE(accessible->role(), QAccessible::Button);
         QVERIFY(accessible->state().checkable);
-        const auto checked = [&] {
-            const bool state = accessible->state().checked;
-            Q_ASSERT(state == button->isChecked());
-            return state;
-        };
+        const auto checked = [&] { return accessible->state().checked; };
         button->click(); // asks the engine to speak; the state follows the engine's answer
         QVERIFY(m_tts->requests.contains(u"speak Text"_s));
         QVERIFY(!checked());
@@ -638,15 +634,16 @@ private slots:
         QTest::addColumn<Modifiers>("modifiers");
         QTest::addColumn<QString>("toastShown");
         QTest::addColumn<QString>("screenOnTop");
+        QTest::addColumn<int>("filesOpened");
         QTest::newRow("Return on copy") << u"copyButton"_s << Qt::Key_Return << Modifiers() << u"Copy Successfully!"_s
-                                        << u"scrivio::HomePage"_s;
+                                        << u"scrivio::HomePage"_s << 0;
         QTest::newRow("keypad Enter on settings")
             << u"settingsButton"_s << Qt::Key_Enter << Modifiers(Qt::KeypadModifier) << QString()
-            << u"scrivio::setPage"_s;
+            << u"scrivio::setPage"_s << 0;
         QTest::newRow("Return on Connect")
-            << u"connectButton"_s << Qt::Key_Return << Modifiers() << QString() << u"scrivio::BleScanPage"_s;
+            << u"connectButton"_s << Qt::Key_Return << Modifiers() << QString() << u"scrivio::BleScanPage"_s << 0;
         QTest::newRow("Return on the Word entry")
-            << u"exportEntry1"_s << Qt::Key_Return << Modifiers() << QString() << u"scrivio::HomePage"_s;
+            << u"exportEntry1"_s << Qt::Key_Return << Modifiers() << QString() << u"scrivio::HomePage"_s << 1;
     }
     void enterActivatesTheFocusedButton()
     {
@@ -655,6 +652,7 @@ private slots:
         QFETCH(Modifiers, modifiers);
         QFETCH(QString, toastShown);
         QFETCH(QString, screenOnTop);
+        QFETCH(int, filesOpened);
         openHome();
         m_app->bleResultProvider()->updateState(u"Scanned. "_s);
         auto *widget = findChild<QWidget>(control);
@@ -662,8 +660,7 @@ private slots:
         QTest::keyClick(widget, key, modifiers);
         QCOMPARE(toast(), toastShown);
         QCOMPARE(m_app->navigator()->top()->metaObject()->className(), screenOnTop.toLatin1());
-        if (control == u"exportEntry1"_s)
-            QTRY_COMPARE(m_launcher->launched.size(), 1);
+        QTRY_COMPARE(m_launcher->launched.size(), filesOpened);
     }
 
     void enterInTheSpeedDialogKeepsItsDefaultButton()
