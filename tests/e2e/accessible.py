@@ -168,8 +168,7 @@ class Program:
     # The keyboard, the window and the clipboard of the display.
 
     def x(self, *arguments):
-        tools = dict(self.environment, PATH=os.environ['PATH'])
-        return subprocess.run(list(arguments), env=tools, capture_output=True, text=True, timeout=30)
+        return subprocess.run(list(arguments), env=self.environment, capture_output=True, text=True, timeout=30)
 
     def key(self, *keys):
         result = self.x('xdotool', 'key', '--delay', '50', *keys)

@@ -26,7 +26,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import unicodedata
 from dataclasses import dataclass
 from functools import partial
 
@@ -90,9 +89,12 @@ def main():
     try:
         session.start()
         session.environment['QT_LINUX_ACCESSIBILITY_ALWAYS_ON'] = '1'
-        # No xdg-open or browser on the program's PATH: with no handler for the exported
-        # files, the program says where it saved them.
-        session.environment['PATH'] = os.path.join(folder, 'no-handlers')
+        # A desktop that knows the file types but has no program for them: the program then
+        # says where it saved an export instead of opening it.
+        desktop_data = os.path.join(folder, 'share')
+        os.makedirs(desktop_data)
+        os.symlink('/usr/share/mime', os.path.join(desktop_data, 'mime'))
+        session.environment['XDG_DATA_DIRS'] = desktop_data
         # pyatspi finds the accessibility bus through these when it is imported.
         os.environ.update(DISPLAY=session.environment['DISPLAY'],
                           DBUS_SESSION_BUS_ADDRESS=session.environment['DBUS_SESSION_BUS_ADDRESS'])
@@ -414,7 +416,7 @@ def flow_checks(texts, scan_groups):
                                  f'a new {extension} file in {folder}').pop()
             program.wait({p.ROLE_ALERT}, t['hint_write_success'].replace('{path}', path), ACTION)
             written = document_words(path)
-            if written != unicodedata.normalize('NFKC', everything).split():
+            if written != everything.split():
                 raise a11y.Failure(f'{path} holds {written}, not the words of {everything!r}')
 
     def tabs_round_the_home_screen(program):
@@ -511,10 +513,7 @@ def document_words(path):
         with open(path, encoding='utf-8') as file:
             return file.read().split()
     if path.endswith('.pdf'):
-        # pdftotext may name a CJK glyph by its compatibility character (the radical U+2F47
-        # for 日): compared in NFKC form, as a reader sees them.
-        text = subprocess.run(['pdftotext', path, '-'], capture_output=True, text=True).stdout
-        return unicodedata.normalize('NFKC', text).split()
+        return subprocess.run(['pdftotext', path, '-'], capture_output=True, text=True).stdout.split()
     reader = _TextOfHtml()
     reader.feed(subprocess.run(['unrtf', '--html', path], capture_output=True, text=True).stdout)
     return reader.words
