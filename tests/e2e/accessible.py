@@ -168,7 +168,11 @@ class Program:
     # The keyboard, the window and the clipboard of the display.
 
     def x(self, *arguments):
-        return subprocess.run(list(arguments), env=self.environment, capture_output=True, text=True, timeout=30)
+        """Runs an X client (xdotool, xclip, import) on the program's display."""
+        try:
+            return subprocess.run(list(arguments), env=self.environment, capture_output=True, text=True, timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure(f'{" ".join(arguments)} gave no answer within 30 s') from None
 
     def key(self, *keys):
         result = self.x('xdotool', 'key', '--delay', '50', *keys)

@@ -433,9 +433,8 @@ def flow_checks(texts, scan_groups):
         a11y.activate(wait(program, push(t['text_settings'])))
         a11y.activate(wait(program, interface_language_row(t, 'en'), ACTION))
         a11y.activate(wait(program, list_item(INTERFACE_LANGUAGES['de']), ACTION))
-        german_settings = settings_screen(de, 'de')
         wait(program, label(de['text_settings']), ACTION)
-        check_screen(program, 'settings screen in German', german_settings)
+        check_screen(program, 'settings screen in German', settings_screen(de, 'de'))
         a11y.activate(wait(program, push(de['text_back'])))
         wait(program, push(de['text_copy_text']), ACTION)
         check_screen(program, 'home screen in German', home_screen(de))
@@ -491,6 +490,8 @@ def walk(program, t):
 
 
 class _TextOfHtml(html.parser.HTMLParser):
+    """The words of an HTML page's body."""
+
     def __init__(self):
         super().__init__()
         self.words = []
