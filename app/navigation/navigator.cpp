@@ -84,6 +84,23 @@ void Navigator::pushReplacement(Page *page)
     show(page);
 }
 
+QWidget *Navigator::firstControl(Page *page)
+{
+    // Controls a screen builds as it opens are not shown yet, only those hidden on purpose count.
+    const auto hidden = [page](const QWidget *widget) {
+        for (; widget && widget != page; widget = widget->parentWidget()) {
+            if (widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                return true;
+        }
+        return false;
+    };
+    for (QWidget *next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain()) {
+        if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && !hidden(next))
+            return next;
+    }
+    return nullptr;
+}
+
 Page *Navigator::top() const
 {
     return qobject_cast<Page *>(currentWidget());
@@ -93,7 +110,12 @@ void Navigator::show(Page *page)
 {
     setCurrentIndex(addWidget(page));
     page->initState();
-    page->setFocus();
+    // A screen opens with the focus on its first control, so that a screen reader starts there
+    // rather than on the screen itself.
+    if (QWidget *first = firstControl(page))
+        first->setFocus(Qt::TabFocusReason);
+    else
+        page->setFocus();
 }
 
 void Navigator::remove(Page *page, const QVariant &result)

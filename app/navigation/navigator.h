@@ -35,6 +35,8 @@ public:
 
 private:
     void show(Page *page);
+    // The first control of page that Tab reaches, or null.
+    static QWidget *firstControl(Page *page);
     void remove(Page *page, const QVariant &result);
     QPointer<QWidget> takeOpener(Page *page);
 

@@ -285,14 +285,15 @@ private slots:
         QFETCH(QStringList, controls);
         QVERIFY(QTest::qWaitForWindowActive(&*m_app));
         Page *page = open(screen);
+        // The screen opens with the focus on its first control.
+        QCOMPARE(QApplication::focusWidget(), page->findChild<QWidget *>(controls.first()));
         QWidget *previous = nullptr;
         for (const QString &name : controls) {
             auto *control = page->findChild<QWidget *>(name);
-            QVERIFY2(!showsFocusRing(control), qPrintable(name));
-            if (previous)
+            if (previous) {
+                QVERIFY2(!showsFocusRing(control), qPrintable(name));
                 QTest::keyClick(previous, Qt::Key_Tab);
-            else
-                control->setFocus(Qt::TabFocusReason);
+            }
             QCOMPARE(QApplication::focusWidget(), control);
             QVERIFY2(showsFocusRing(control), qPrintable(name));
             previous = control;
