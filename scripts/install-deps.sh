@@ -26,6 +26,9 @@ packages=(
   xdg-utils
   # tests of the exports: PDFs and RTF documents read back by independent tools
   poppler-utils unrtf
+  # the screen reader test: the program driven through its accessibility tree (AT-SPI bus and
+  # registry, pyatspi) on a private session bus, with the keyboard and clipboard of its display
+  at-spi2-core python3-pyatspi xdotool xclip
   # the fuzz target: Clang with libFuzzer and the sanitizer runtimes
   clang-14 libclang-rt-14-dev
   # the source checks: layout and clang-tidy

@@ -14,167 +14,54 @@ PROGRAM also gets SCRIVIO_TTS_TEST_DIR (a scratch folder) and SCRIVIO_TTS_TEST_S
 speech-dispatcher configuration folder) to start a speech-dispatcher of its own.
 """
 
-import ctypes
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 
-PACKAGES = 'pulseaudio pulseaudio-utils speech-dispatcher speech-dispatcher-espeak-ng espeak-ng'
-MODULE = '/usr/lib/speech-dispatcher-modules/sd_espeak-ng'
-
-PULSE_CONFIG = """load-module module-null-sink sink_name=scrivio_null
-set-default-sink scrivio_null
-load-module module-native-protocol-unix auth-anonymous=1 socket={socket}
-"""
-
-SPEECHD_CONFIG = """LogLevel 3
-AudioOutputMethod "pulse"
-AudioPulseDevice "scrivio_null"
-AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
-DefaultModule espeak-ng
-DefaultLanguage "en-US"
-DefaultVolume 100
-"""
-
-ESPEAK_CONFIG = """EspeakIndexing 1
-EspeakNormalRate 170
-"""
-
-
-def die_with_parent():
-    """Children get SIGTERM when this script dies, even by SIGKILL (a test timeout)."""
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
-
-
-def stop(process):
-    if process is None or process.poll() is not None:
-        return
-    process.terminate()
-    try:
-        process.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-
-
-def wait_until(predicate, timeout, process):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if process.poll() is not None:
-            return False
-        if predicate():
-            return True
-        time.sleep(0.05)
-    return False
-
-
-def accepts(path):
-    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
-        try:
-            probe.connect(path)
-            return True
-        except OSError:
-            return False
-
-
-def pulse_answers(environment):
-    return subprocess.call(['pactl', 'info'], env=environment,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) == 0
-
-
-def print_tail(title, path, lines=40):
-    if not os.path.exists(path):
-        return
-    with open(path, encoding='utf-8', errors='replace') as log:
-        tail = log.readlines()[-lines:]
-    print(f'--- {title} ---', file=sys.stderr)
-    sys.stderr.writelines(tail)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+import speech_services  # noqa: E402
 
 
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
-    missing = [tool for tool in ('pulseaudio', 'pactl', 'parec', 'speech-dispatcher') if shutil.which(tool) is None]
-    if not os.path.exists(MODULE):
-        missing.append(MODULE)
-    if missing:
-        print(f'missing {", ".join(missing)}: install {PACKAGES}', file=sys.stderr)
-        return 1
 
     folder = tempfile.mkdtemp(prefix='scrivio-tts-')
-    pulse = speechd = None
-    status = 1
+    services = None
     try:
         runtime = os.path.join(folder, 'run')
         home = os.path.join(folder, 'home')
-        config = os.path.join(folder, 'speechd')
-        logs = os.path.join(folder, 'logs')
-        for path in (runtime, home, os.path.join(config, 'modules'), logs):
+        for path in (runtime, home):
             os.makedirs(path, mode=0o700, exist_ok=True)
-
-        environment = {key: value for key, value in os.environ.items()
-                       if not key.startswith(('PULSE_', 'SPEECHD_', 'XDG_', 'DBUS_SESSION'))}
-        environment.pop('DISPLAY', None)
-        pulse_socket = os.path.join(runtime, 'pulse', 'native')
-        speechd_socket = os.path.join(runtime, 'speechd.sock')
-        environment.update(
+        environment = dict(
+            speech_services.clean_environment(os.environ),
             HOME=home,
             XDG_RUNTIME_DIR=runtime,
             XDG_CONFIG_HOME=os.path.join(home, '.config'),
             XDG_DATA_HOME=os.path.join(home, '.local', 'share'),
             XDG_CACHE_HOME=os.path.join(home, '.cache'),
             XDG_STATE_HOME=os.path.join(home, '.local', 'state'),
-            PULSE_SERVER='unix:' + pulse_socket,
-            SPEECHD_ADDRESS='unix_socket:' + speechd_socket,
-            SPEECHD_CMD='/bin/false',  # no autospawn: a missing server is an error here
             SCRIVIO_TTS_TEST_DIR=folder,
-            SCRIVIO_TTS_TEST_SPEECHD_CONF=config,
         )
-
-        pulse_config = os.path.join(folder, 'pulse.pa')
-        with open(pulse_config, 'w', encoding='utf-8') as file:
-            file.write(PULSE_CONFIG.format(socket=pulse_socket))
-        os.makedirs(os.path.dirname(pulse_socket), mode=0o700, exist_ok=True)
-        # As root PulseAudio warns and goes on; --system=false keeps it a per-user server.
-        pulse = subprocess.Popen(
-            ['pulseaudio', '--daemonize=no', '--system=false', '--exit-idle-time=-1', '--use-pid-file=false',
-             '--disable-shm=true', '--realtime=false', '--high-priority=false', '-n', '-F', pulse_config,
-             '--log-target=file:' + os.path.join(logs, 'pulse.log')],
-            env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
-        if not wait_until(lambda: pulse_answers(environment), 15, pulse):
-            print('PulseAudio did not start', file=sys.stderr)
-            print_tail('PulseAudio log', os.path.join(logs, 'pulse.log'))
+        services = speech_services.SpeechServices(folder, environment)
+        services.environment['SCRIVIO_TTS_TEST_SPEECHD_CONF'] = services.config
+        try:
+            services.start()
+        except speech_services.ServiceError as error:
+            print(error, file=sys.stderr)
             return 1
 
-        with open(os.path.join(config, 'speechd.conf'), 'w', encoding='utf-8') as file:
-            file.write(SPEECHD_CONFIG)
-        with open(os.path.join(config, 'modules', 'espeak-ng.conf'), 'w', encoding='utf-8') as file:
-            file.write(ESPEAK_CONFIG)
-        speechd = subprocess.Popen(
-            ['speech-dispatcher', '--run-single', '--timeout', '0', '--config-dir', config,
-             '--socket-path', speechd_socket, '--pid-file', os.path.join(folder, 'speechd.pid'),
-             '--log-dir', logs],
-            env=environment, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
-        if not wait_until(lambda: accepts(speechd_socket), 15, speechd):
-            print('speech-dispatcher did not start', file=sys.stderr)
-            print_tail('speech-dispatcher log', os.path.join(logs, 'speech-dispatcher.log'))
-            return 1
-
-        status = subprocess.call(sys.argv[1:], env=environment, preexec_fn=die_with_parent)
+        status = subprocess.call(sys.argv[1:], env=services.environment, preexec_fn=speech_services.die_with_parent)
         if status != 0:
-            print_tail('speech-dispatcher log', os.path.join(logs, 'speech-dispatcher.log'))
-            print_tail('eSpeak NG module log', os.path.join(logs, 'espeak-ng.log'))
+            services.print_logs()
         return status
     finally:
-        stop(speechd)
-        stop(pulse)
+        if services:
+            services.stop()
         shutil.rmtree(folder, ignore_errors=True)
 
 
