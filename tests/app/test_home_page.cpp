@@ -13,8 +13,7 @@
 #include "page/set_page.h"
 #include "page/speech_controller.h"
 #include "registry_scope.h"
-#include "scrivio/file_asset_bundle.h"
-#include "services/qt_preference_store.h"
+#include "screen_services.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
@@ -74,11 +73,7 @@ private slots:
     void init()
     {
         QVERIFY(m_folder.emplace().isValid());
-        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
-        m_registry.add<platform::AssetBundle>(
-            std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
-        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
-            QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
+        test::addScreenServices(m_registry, QDir(m_folder->path()));
         m_launcher = m_registry.add<platform::UrlLauncher>(std::make_shared<test::FakeUrlLauncher>());
         m_central = m_registry.add<platform::BleCentral>(std::make_shared<test::FakeBleCentral>());
         m_tts = m_registry.add<platform::TextToSpeech>(std::make_shared<test::FakeTextToSpeech>());

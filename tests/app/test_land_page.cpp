@@ -4,8 +4,7 @@
 #include "navigation/navigator.h"
 #include "page/land_page.h"
 #include "registry_scope.h"
-#include "scrivio/file_asset_bundle.h"
-#include "services/qt_preference_store.h"
+#include "screen_services.h"
 #include "state/language_provider.h"
 #include "utils/shared_pre_utils.h"
 
@@ -26,11 +25,7 @@ private slots:
     void init()
     {
         QVERIFY(m_folder.emplace().isValid());
-        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
-        m_registry.add<platform::AssetBundle>(
-            std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
-        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
-            QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
+        test::addScreenServices(m_registry, QDir(m_folder->path()));
         m_app.emplace(AppOptions{1h});
         m_app->show();
     }

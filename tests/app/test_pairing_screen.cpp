@@ -5,8 +5,7 @@
 #include "page/ble_scan_page.h"
 #include "page/my_frame_widget.h"
 #include "registry_scope.h"
-#include "scrivio/file_asset_bundle.h"
-#include "services/qt_preference_store.h"
+#include "screen_services.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
 
@@ -27,11 +26,7 @@ private slots:
     void init()
     {
         QVERIFY(m_folder.emplace().isValid());
-        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
-        m_registry.add<platform::AssetBundle>(
-            std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
-        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
-            QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
+        test::addScreenServices(m_registry, QDir(m_folder->path()));
         m_app.emplace(AppOptions{1h});
         m_app->show();
         m_app->navigator()->push(new BleScanPage);

@@ -7,7 +7,7 @@
 #include "page/set_page.h"
 #include "page/setland_page.h"
 #include "registry_scope.h"
-#include "scrivio/file_asset_bundle.h"
+#include "screen_services.h"
 #include "services/build_app_info.h"
 #include "services/qt_preference_store.h"
 #include "state/language_provider.h"
@@ -40,11 +40,7 @@ private slots:
     void init()
     {
         QVERIFY(m_folder.emplace().isValid());
-        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
-        m_registry.add<platform::AssetBundle>(
-            std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
-        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
-            QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
+        test::addScreenServices(m_registry, QDir(m_folder->path()));
         m_registry.add<platform::AppInfo>(std::make_shared<BuildAppInfo>());
         m_launcher = m_registry.add<platform::UrlLauncher>(std::make_shared<test::FakeUrlLauncher>());
         m_app.emplace(AppOptions{1h});
