@@ -77,6 +77,13 @@ SCRIVIO_ENGINE_API ScrivioEngineRef ScrivioViewControllerGetEngine(ScrivioViewCo
 SCRIVIO_ENGINE_API ScrivioViewRef ScrivioViewControllerGetView(ScrivioViewControllerRef controller);
 /* 10. Renders a frame even while the view is still hidden. */
 SCRIVIO_ENGINE_API void ScrivioViewControllerForceRedraw(ScrivioViewControllerRef controller);
+/* Embeds the view in a native window of the host (an HWND on Windows, an X11 window id on
+ * X11): the view fills the parent's client area, and the toolkit takes the view's screen,
+ * scale and global positions from the parent. The host keeps the view filling its client
+ * area when it resizes, and gives it the keyboard focus. False when it cannot be embedded.
+ * On Windows the engine also embeds the view on its own once the host has made it a child
+ * window (SetParent on the window of operation 5). */
+SCRIVIO_ENGINE_API bool ScrivioViewEmbedInNativeWindow(ScrivioViewRef view, uintptr_t native_parent);
 
 #ifdef _WIN32
 /* 5. The view's native child window, for the host to embed. */

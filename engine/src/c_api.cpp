@@ -120,6 +120,11 @@ void ScrivioViewControllerForceRedraw(ScrivioViewControllerRef controller)
         toController(controller)->forceRedraw();
 }
 
+bool ScrivioViewEmbedInNativeWindow(ScrivioViewRef view, uintptr_t native_parent)
+{
+    return view && toView(view)->embedIn(static_cast<WId>(native_parent));
+}
+
 #ifndef _WIN32
 uintptr_t ScrivioViewGetNativeWindow(ScrivioViewRef view)
 {

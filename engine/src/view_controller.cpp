@@ -2,8 +2,6 @@
 
 #include "engine_view.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 namespace scrivio {
@@ -12,11 +10,8 @@ std::unique_ptr<ViewController> ViewController::create(QSize physicalSize, std::
 {
     if (!engine || physicalSize.isEmpty())
         return nullptr;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-
     std::unique_ptr<ViewController> controller(new ViewController);
-    controller->m_view = new EngineView(*engine, (QSizeF(physicalSize) / ratio).toSize());
+    controller->m_view = new EngineView(*engine, physicalSize);
     engine->attachView(controller->m_view);
     controller->m_engine = std::move(engine);
 
