@@ -33,7 +33,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   # the source checks: layout and clang-tidy
   clang-format-14 clang-tidy-14
-  # the Windows host: cross-compiled with MinGW-w64 and tested under Wine
+  # the Windows host: cross-compiled with MinGW-w64 and tested under Wine; the same compiler
+  # checks the engine's, app's and plug-ins' Windows-only code against the Qt headers above
   g++-mingw-w64-x86-64-posix wine wine64
 )
 

@@ -28,7 +28,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -531,15 +530,22 @@ void HomePage::_showSliderDialog()
     slider->setMinimumWidth(280);
     connect(slider, &QSlider::valueChanged, dialog,
             [](int value) { LoggerUtils::d(u"changed: "_s + QString::number(value / 10.0)); });
-    auto *buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(S::current().text_cancel(), QDialogButtonBox::RejectRole);
-    buttons->addButton(S::current().text_confirm(), QDialogButtonBox::AcceptRole);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    // Cancel on the left and Confirm on the right, flush right, on every platform: a
+    // QDialogButtonBox would follow the platform's order, which puts Confirm first on Windows.
+    // Created in that order, so that Tab goes from the slider to Cancel, then to Confirm.
+    auto *cancel = new QPushButton(S::current().text_cancel(), dialog);
+    auto *confirm = new QPushButton(S::current().text_confirm(), dialog);
+    confirm->setDefault(true); // Enter on the slider confirms
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
     connect(dialog, &QDialog::accepted, this, [this, slider] { m_speech->_setTTSSpeed(slider->value() / 10.0); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
     layout->addWidget(title);
     layout->addWidget(slider);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
     slider->setFocus();
     dialog->open();
 }

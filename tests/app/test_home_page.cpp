@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -45,6 +46,8 @@ using namespace std::chrono_literals;
 using namespace scrivio;
 using Name = QString (*)(const S &);
 using Modifiers = Qt::KeyboardModifiers;
+
+Q_DECLARE_METATYPE(QDialogButtonBox::ButtonLayout)
 
 namespace {
 
@@ -64,6 +67,24 @@ double contrast(QRgb a, QRgb b)
     const double second = luminance(b);
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
+
+// The app's style, answering one platform's convention for the order of dialog buttons.
+class ButtonLayoutStyle : public QProxyStyle {
+public:
+    ButtonLayoutStyle(QStyle *base, QDialogButtonBox::ButtonLayout layout)
+        : QProxyStyle(base)
+        , m_layout(layout)
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        return hint == SH_DialogButtonLayout ? m_layout : QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    QDialogButtonBox::ButtonLayout m_layout;
+};
 
 } // namespace
 
@@ -399,6 +420,40 @@ private slots:
         QCOMPARE(home()->speech()->playSpeed(), 0.8);
         QVERIFY(m_tts->requests.contains(u"stop"_s));
         QCOMPARE(SharedPreUtils::getPlaySpeed(), 0.8);
+    }
+
+    void theSpeedDialogKeepsCancelBeforeConfirmOnEveryPlatform_data()
+    {
+        QTest::addColumn<QDialogButtonBox::ButtonLayout>("convention");
+        QTest::newRow("Windows") << QDialogButtonBox::WinLayout;
+        QTest::newRow("macOS") << QDialogButtonBox::MacLayout;
+        QTest::newRow("KDE") << QDialogButtonBox::KdeLayout;
+        QTest::newRow("GNOME") << QDialogButtonBox::GnomeLayout;
+    }
+    void theSpeedDialogKeepsCancelBeforeConfirmOnEveryPlatform()
+    {
+        QFETCH(QDialogButtonBox::ButtonLayout, convention);
+        openHome();
+        // Replaced, with the app, by the next test's theme.
+        QApplication::setStyle(new ButtonLayoutStyle(QApplication::style(), convention));
+        findChild<QToolButton>(u"speedButton"_s)->click();
+        auto *dialog = m_app->findChild<QDialog *>();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto *slider = dialog->findChild<QSlider *>(u"speedSlider"_s);
+        QAbstractButton *cancel = button(dialog, S::current().text_cancel());
+        QAbstractButton *confirm = button(dialog, S::current().text_confirm());
+        const auto left = [dialog](const QWidget *widget) { return widget->mapTo(dialog, QPoint()).x(); };
+        const auto right = [&](const QWidget *widget) { return left(widget) + widget->width(); };
+        // Side by side, cancel on the left, and flush right under the slider.
+        QVERIFY2(right(cancel) <= left(confirm), qPrintable(u"%1 %2"_s.arg(left(cancel)).arg(left(confirm))));
+        QCOMPARE(right(confirm), right(slider));
+        QCOMPARE(cancel->y(), confirm->y());
+        // Tab follows the same order.
+        QTRY_COMPARE(QApplication::focusWidget(), slider);
+        QTest::keyClick(slider, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        QTest::keyClick(cancel, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), confirm);
     }
 
     void connectOpensThePairingScreenWhichClosesOnTheOutcome_data()
@@ -756,7 +811,7 @@ private:
     // The dialog's button with that text.
     static QAbstractButton *button(QDialog *dialog, const QString &text)
     {
-        const auto buttons = dialog->findChild<QDialogButtonBox *>()->buttons();
+        const auto buttons = dialog->findChildren<QPushButton *>();
         const auto found = std::find_if(buttons.begin(), buttons.end(),
                                         [&](const QAbstractButton *button) { return button->text() == text; });
         Q_ASSERT(found != buttons.end());
