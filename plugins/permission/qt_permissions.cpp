@@ -31,6 +31,8 @@ PermissionStatus statusOf(Qt::PermissionStatus status)
     return PermissionStatus::Denied;
 }
 
+// On Windows Qt has no permission backend: both permissions answer Granted, whatever the
+// location setting, and Bluetooth LE scanning there needs no location access.
 QPermission permissionOf(Permission permission)
 {
     if (permission == Permission::Location)
