@@ -10,8 +10,8 @@
 
 namespace {
 
-// Starts a command interpreter with a hidden console, attaches to that console and ends
-// the interpreter: a console for the standard streams without a window appearing.
+// Starts a command interpreter with a console of no window, attaches to that console and
+// ends the interpreter: a console for the standard streams without a window appearing.
 void BorrowHiddenConsole()
 {
     // The system's own interpreter by its full path: found by name alone, a "cmd.exe" in
@@ -27,8 +27,12 @@ void BorrowHiddenConsole()
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION child{};
-    if (!CreateProcessW(interpreter, commandLine, nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | CREATE_NO_WINDOW,
-                        nullptr, nullptr, &startup, &child))
+    // CREATE_NO_WINDOW alone: the child gets a new console that has no window at all. Together
+    // with CREATE_NEW_CONSOLE it would be ignored, and the new console's window be hidden by
+    // SW_HIDE only, which a terminal the system hands new consoles to (Windows Terminal) does
+    // not heed: its window would appear.
+    if (!CreateProcessW(interpreter, commandLine, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &child))
         return;
 
     // The child's console may not exist yet: ask again until it does, or until another

@@ -206,11 +206,12 @@ void startLoopProbe()
     PostMessageW(probe, kProbeMessage, 0, 0);
 }
 
-// The host's console at the time it creates the engine, and whether a command interpreter
-// it started (to borrow a console from) is still running.
+// The host's console at the time it creates the engine, whether that console has a window,
+// and whether a command interpreter it started (to borrow a console from) is still running.
 void recordConsole()
 {
     record(std::string("console ") + (GetConsoleCP() != 0 ? "attached" : "none"));
+    record(std::string("console-window ") + (GetConsoleWindow() ? "present" : "none"));
     int interpreters = 0;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32W entry{};

@@ -108,8 +108,11 @@ class HostRunTest(unittest.TestCase):
         self.assertEqual(run.starting("project "),
                          [r"assets=data\app_assets icu=data\icudtl.dat app=data\app.so entrypoint="])
         self.assertEqual(run.starting("argc "), ["0 no-argv"])
-        # A hidden console borrowed from a command interpreter, which is gone again.
+        # A console borrowed from a command interpreter, which is gone again. The console has
+        # no window: one hidden only by the start-up flags shows in a terminal that new
+        # consoles are handed to.
         self.assertEqual(run.starting("console "), ["attached"])
+        self.assertEqual(run.starting("console-window "), ["none"])
         self.assertEqual(run.starting("interpreters-running "), ["0"])
 
         # The plug-ins, in order, each through the registrar the engine gave for its name.
