@@ -1,9 +1,10 @@
 // The host's parts that need no engine, run under Wine: the command line as UTF-8
-// arguments, the title-bar theme read from the registry, the window class living as long as
-// a window object does, a window's own teardown running before its native window goes, and
-// the program's resources.
+// arguments, which standard handles count as redirected, the title-bar theme read from the
+// registry, the window class living as long as a window object does, a window's own teardown
+// running before its native window goes, and the program's resources.
 //   host_units SCRIVIO_EXE
 #include "command_line.h"
+#include "std_stream.h"
 #include "title_bar_theme.h"
 #include "win32_window.h"
 
@@ -76,6 +77,44 @@ void argumentCases()
     };
     for (const Case &c : cases)
         check(c.name, ArgumentsFromCommandLine(c.commandLine), c.expected);
+}
+
+void redirectedHandleCases()
+{
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    wchar_t path[MAX_PATH];
+    GetTempFileNameW(folder, L"std", 0, path);
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    HANDLE device =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE pipeRead = nullptr;
+    HANDLE pipeWrite = nullptr;
+    CreatePipe(&pipeRead, &pipeWrite, nullptr, 0);
+    HANDLE closed = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    CloseHandle(closed);
+
+    struct Case {
+        const char *name;
+        HANDLE handle;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"file: redirected", file, true},
+        {"pipe: redirected", pipeWrite, true},
+        {"NUL device: redirected", device, true},
+        {"no handle", nullptr, false},
+        {"invalid handle", INVALID_HANDLE_VALUE, false},
+        {"C runtime's no-console handle (-2)", reinterpret_cast<HANDLE>(-2), false},
+        {"closed handle", closed, false},
+    };
+    for (const Case &c : cases)
+        check(c.name, IsRedirectedHandle(c.handle), c.expected);
+    CloseHandle(pipeRead);
+    CloseHandle(pipeWrite);
+    CloseHandle(device);
+    CloseHandle(file);
 }
 
 struct AttributeCall {
@@ -268,6 +307,7 @@ int wmain(int argc, wchar_t **argv)
     }
     wideToUtf8Cases();
     argumentCases();
+    redirectedHandleCases();
     titleBarCases();
     windowClassLifetime();
     ownTeardownRunsWhenAnOwnedWindowIsDeleted();

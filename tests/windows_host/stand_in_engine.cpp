@@ -6,12 +6,14 @@
 //   SCRIVIO_STANDIN_HANDLED  a window message number the engine reports as handled
 //   SCRIVIO_STANDIN_ACTIONS  comma-separated: geometry, resize, dpichanged, fontchange,
 //                            set-light:N, remove-light, theme-changed, close
+// Creating the engine writes a line to standard output and one to standard error.
 #include "record.h"
 
 #include <scrivio_engine.h>
 #include <shellscalingapi.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -40,6 +42,8 @@ constexpr UINT kActionMessage = WM_APP + 2;
 constexpr UINT kProbeMessage = WM_APP + 3;
 constexpr wchar_t kViewClass[] = L"ScrivioStandInView";
 constexpr wchar_t kProbeClass[] = L"ScrivioStandInLoopProbe";
+constexpr char kOutputMarker[] = "stand-in engine created: standard output\n";
+constexpr char kErrorMarker[] = "stand-in engine created: standard error\n";
 
 ScrivioViewControllerState *activeController = nullptr;
 std::deque<std::string> pendingActions;
@@ -206,11 +210,12 @@ void startLoopProbe()
     PostMessageW(probe, kProbeMessage, 0, 0);
 }
 
-// The host's console at the time it creates the engine, and whether a command interpreter
-// it started (to borrow a console from) is still running.
+// The host's console at the time it creates the engine, whether that console has a window,
+// and whether a command interpreter it started (to borrow a console from) is still running.
 void recordConsole()
 {
     record(std::string("console ") + (GetConsoleCP() != 0 ? "attached" : "none"));
+    record(std::string("console-window ") + (GetConsoleWindow() ? "present" : "none"));
     int interpreters = 0;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32W entry{};
@@ -230,6 +235,12 @@ extern "C" {
 ScrivioEngineRef ScrivioEngineCreate(const ScrivioEngineProperties *properties)
 {
     recordConsole();
+    // Output after the host set up its console: where it arrives shows where the host's
+    // standard streams lead.
+    std::fputs(kOutputMarker, stdout);
+    std::fflush(stdout);
+    std::fputs(kErrorMarker, stderr);
+    std::fflush(stderr);
     record("project assets=" + utf8(properties->assets_path) + " icu=" + utf8(properties->icu_data_path)
            + " app=" + utf8(properties->app_library_path) + " entrypoint=" + properties->entrypoint);
     record("argc " + std::to_string(properties->entrypoint_argc)

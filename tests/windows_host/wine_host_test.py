@@ -20,6 +20,12 @@ DESKTOP = r"HKCU\Control Panel\Desktop"
 PLUGINS = ["TextToSpeechWindows", "PermissionHandlerWindows", "BluetoothLeWindows", "UrlLauncherWindows"]
 WM_SIZE = 5
 WM_FONTCHANGE = 29
+# What the stand-in engine writes when it is created, and the host when the view fails.
+OUTPUT_MARKER = "stand-in engine created: standard output"
+ERROR_MARKER = "stand-in engine created: standard error"
+VIEW_FAILURE = "Failed to create view controller."
+# console_parent's exit code when it has no console it can read back.
+NO_CONSOLE = 3
 
 
 def windows_path(path):
@@ -62,9 +68,14 @@ def utf16_hex(text):
 class Run:
     def __init__(self, process):
         self.exit_code = process.returncode
+        self.stdout = process.stdout.decode("utf-8", "replace")
         self.stderr = process.stderr.decode("utf-8", "replace")
-        with open(RECORD, encoding="utf-8", errors="replace") as record:
-            self.lines = record.read().splitlines()
+        self.lines = []
+        if os.path.exists(RECORD):
+            with open(RECORD, encoding="utf-8", errors="replace") as record:
+                self.lines = record.read().splitlines()
+        # What was left on the console of console_parent, when the host ran under it.
+        self.screen = self.starting("console-screen ")
 
     def starting(self, prefix):
         return [line[len(prefix):] for line in self.lines if line.startswith(prefix)]
@@ -76,13 +87,17 @@ class Run:
         return self.lines.index(line)
 
 
-def run_host(args=(), command_line=None, actions="close", timeout=120, **settings):
-    """Runs Scrivio.exe: with args through Wine's own command line, or with an exact UTF-16
-    command line through the launcher (which also gives the host a console parent)."""
+def run_host(args=(), command_line=None, console_streams=None, actions="close", timeout=120, **settings):
+    """Runs Scrivio.exe: with args through Wine's own command line, with an exact UTF-16
+    command line through the launcher (which also gives the host a console parent), or with
+    console_streams under console_parent, which has a console of its own and hands the host
+    those of its standard streams (the driver's pipes) only."""
     if os.path.exists(RECORD):
         os.remove(RECORD)
     settings["actions"] = actions
-    if command_line is None:
+    if console_streams is not None:
+        process = wine("console_parent.exe", console_streams, "Scrivio.exe", timeout=timeout, **settings)
+    elif command_line is None:
         process = wine("Scrivio.exe", *args, timeout=timeout, **settings)
     else:
         process = wine("launch.exe", "Scrivio.exe", utf16_hex(command_line), timeout=timeout, **settings)
@@ -108,9 +123,14 @@ class HostRunTest(unittest.TestCase):
         self.assertEqual(run.starting("project "),
                          [r"assets=data\app_assets icu=data\icudtl.dat app=data\app.so entrypoint="])
         self.assertEqual(run.starting("argc "), ["0 no-argv"])
-        # A hidden console borrowed from a command interpreter, which is gone again.
+        # A console borrowed from a command interpreter, which is gone again. The console has
+        # no window: one hidden only by the start-up flags shows in a terminal that new
+        # consoles are handed to.
         self.assertEqual(run.starting("console "), ["attached"])
+        self.assertEqual(run.starting("console-window "), ["none"])
         self.assertEqual(run.starting("interpreters-running "), ["0"])
+        # Standard output was redirected (to the driver's pipe): it stays there.
+        self.assertIn(OUTPUT_MARKER, run.stdout.splitlines())
 
         # The plug-ins, in order, each through the registrar the engine gave for its name.
         registrars = [line.split() for line in run.starting("registrar ")]
@@ -142,7 +162,7 @@ class HostRunTest(unittest.TestCase):
             with self.subTest(failing=failing):
                 run = run_host(fail=failing)
                 self.assertEqual(run.exit_code, 1)
-                self.assertIn("Failed to create view controller.", run.stderr)
+                self.assertIn(VIEW_FAILURE, run.stderr)
                 self.assertNotIn("message-loop-ran", run.lines)
                 self.assertEqual(run.starting("registrar "), [])
                 self.assertNotIn("next-frame-callback", run.lines)
@@ -185,6 +205,29 @@ class HostRunTest(unittest.TestCase):
         self.assertEqual(run.exit_code, 0, run.stderr)
         self.assertNotIn("planted-interpreter-ran", run.lines)
         self.assertEqual(run.starting("console "), ["attached"])
+
+    def test_output_reaches_the_parent_console_unless_redirected(self):
+        # Started as Windows starts a GUI program from a console program, the host has no
+        # console and no standard handles but those handed to it. What it and the engine
+        # write after start-up reaches the parent's console; a stream handed redirected (to
+        # the driver's pipe) stays there.
+        cases = [
+            ("none", {OUTPUT_MARKER: "console", ERROR_MARKER: "console", VIEW_FAILURE: "console"}),
+            ("output", {OUTPUT_MARKER: "stdout", ERROR_MARKER: "console", VIEW_FAILURE: "console"}),
+            ("output,error", {OUTPUT_MARKER: "stdout", ERROR_MARKER: "stderr", VIEW_FAILURE: "stderr"}),
+        ]
+        for streams, destinations in cases:
+            with self.subTest(handed=streams):
+                run = run_host(console_streams=streams, fail="view")
+                if run.exit_code == NO_CONSOLE:
+                    self.skipTest(f"Wine gave console_parent no console to read: {run.stderr.strip()}")
+                self.assertEqual(run.exit_code, 1, run.stderr)
+                places = {"console": run.screen, "stdout": run.stdout.splitlines(),
+                          "stderr": run.stderr.splitlines()}
+                arrived = {line: [place for place, lines in places.items() if line in lines] for line in destinations}
+                self.assertEqual(arrived, {line: [place] for line, place in destinations.items()})
+                # Nothing else reaches the console: no interpreter's banner or prompt, for one.
+                self.assertEqual(run.screen, [line for line, place in destinations.items() if place == "console"])
 
     def test_title_bar_follows_the_light_theme_setting(self):
         cases = [(0, ["20 1"]), (1, ["20 0"]), (None, [])]

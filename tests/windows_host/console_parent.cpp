@@ -1,0 +1,132 @@
+// Runs a program as the child of a console program with a console of its own, and records
+// the text the program left on that console's screen, one "console-screen LINE" per line.
+//   console_parent STREAMS PROGRAM   (STREAMS: "none", or which of its own standard handles
+//                                     to hand the program: "output", "output,error")
+// It first starts itself again with a new console that has no window, which Wine provides
+// with or without a display, and reads that console: empty at start, its own to read back.
+// Prints the reason and exits with 3 when it has no console it can read.
+#include "record.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr wchar_t kInOwnConsole[] = L"--in-own-console";
+constexpr int kNoConsole = 3;
+
+int waitForExit(const PROCESS_INFORMATION &process)
+{
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 2;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return static_cast<int>(exitCode);
+}
+
+// Starts this program again in a new console without a window, handing it this process's
+// standard handles (the test driver's pipes) for the program to be handed some of.
+int runInOwnConsole(const wchar_t *streams, const wchar_t *program)
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine =
+        L"\"" + std::wstring(self) + L"\" " + kInOwnConsole + L" " + streams + L" \"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &child)) {
+        std::fprintf(stderr, "console_parent: cannot start itself in a console (error %lu)\n", GetLastError());
+        return 2;
+    }
+    return waitForExit(child);
+}
+
+// Starts the program as Windows starts a GUI program from a console program: without the
+// console and, unless handed some, without standard handles. DETACHED_PROCESS keeps Wine
+// from attaching the program to this console and handing it the console's handles, as it
+// otherwise does; the program can still attach to this, its parent's, console itself.
+int runProgram(const std::wstring &streams, const wchar_t *program)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    const bool handOutput = streams.find(L"output") != std::wstring::npos;
+    const bool handError = streams.find(L"error") != std::wstring::npos;
+    if (handOutput || handError) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = handOutput ? GetStdHandle(STD_OUTPUT_HANDLE) : nullptr;
+        startup.hStdError = handError ? GetStdHandle(STD_ERROR_HANDLE) : nullptr;
+    }
+    std::wstring commandLine = L"\"" + std::wstring(program) + L"\"";
+    PROCESS_INFORMATION child{};
+    if (!CreateProcessW(program, commandLine.data(), nullptr, nullptr, handOutput || handError, DETACHED_PROCESS,
+                        nullptr, nullptr, &startup, &child)) {
+        std::fprintf(stderr, "console_parent: cannot start the program (error %lu)\n", GetLastError());
+        return 2;
+    }
+    return waitForExit(child);
+}
+
+std::string trimmedUtf8(const std::wstring &text)
+{
+    const size_t end = text.find_last_not_of(L' ');
+    const std::wstring line = end == std::wstring::npos ? std::wstring() : text.substr(0, end + 1);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+    std::string result(size, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), result.data(), size, nullptr, nullptr);
+    return result;
+}
+
+// The console's screen buffer, or false when this process has no console it can read.
+bool readScreen(HANDLE console, std::wstring &text, SHORT &width)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(console, &info))
+        return false;
+    width = info.dwSize.X;
+    text.assign(static_cast<size_t>(info.dwSize.X) * info.dwSize.Y, L' ');
+    DWORD read = 0;
+    return ReadConsoleOutputCharacterW(console, text.data(), static_cast<DWORD>(text.size()), {0, 0}, &read);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc == 3)
+        return runInOwnConsole(argv[1], argv[2]);
+    if (argc != 4 || std::wstring(argv[1]) != kInOwnConsole) {
+        std::fputs("usage: console_parent STREAMS PROGRAM\n", stderr);
+        return 2;
+    }
+
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    std::wstring screen;
+    SHORT width = 0;
+    if (console == INVALID_HANDLE_VALUE || !readScreen(console, screen, width)) {
+        std::fprintf(stderr, "console_parent: no console to read back (error %lu)\n", GetLastError());
+        return kNoConsole;
+    }
+    const int exitCode = runProgram(argv[2], argv[3]);
+    if (!readScreen(console, screen, width)) {
+        std::fprintf(stderr, "console_parent: the console could not be read back (error %lu)\n", GetLastError());
+        return kNoConsole;
+    }
+    CloseHandle(console);
+    for (size_t start = 0; start < screen.size(); start += width) {
+        const std::string line = trimmedUtf8(screen.substr(start, width));
+        if (!line.empty())
+            record("console-screen " + line);
+    }
+    return exitCode;
+}
