@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -83,8 +84,9 @@ bool EngineView::eventFilter(QObject *watched, QEvent *event)
 
 QSize EngineView::logicalSize() const
 {
-    const qreal ratio = windowHandle() ? windowHandle()->devicePixelRatio() : devicePixelRatio();
-    return (QSizeF(m_physicalSize) / ratio).toSize();
+    // Embedded, the view's window is on its parent's screen; until it exists, on the primary.
+    const QScreen *screen = windowHandle() ? windowHandle()->screen() : this->screen();
+    return (QSizeF(m_physicalSize) / (screen ? screen->devicePixelRatio() : 1.0)).toSize();
 }
 
 WId EngineView::nativeParent() const

@@ -32,6 +32,8 @@ void makeOwnedByNativeParent(QWindow *window, WId nativeParent)
     // Qt gives a window no owner for a foreign transient parent, and sets the owner anew as it
     // shows the window: the host's window becomes the owner right after, so the dialog stays
     // above it and is minimised with it.
+    if (window->type() != Qt::Dialog && window->type() != Qt::Window)
+        return; // popups and tooltips stay on top without an owner
     QTimer::singleShot(0, window, [window, nativeParent] {
         if (const auto hwnd = reinterpret_cast<HWND>(window->winId()); window->isVisible())
             SetWindowLongPtrW(hwnd, GWLP_HWNDPARENT, static_cast<LONG_PTR>(nativeParent));
