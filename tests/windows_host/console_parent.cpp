@@ -5,6 +5,7 @@
 // It first starts itself again with a new console that has no window, which Wine provides
 // with or without a display, and reads that console: empty at start, its own to read back.
 // Prints the reason and exits with 3 when it has no console it can read.
+#include "child_process.h"
 #include "record.h"
 
 #include <windows.h>
@@ -17,16 +18,6 @@ namespace {
 constexpr wchar_t kInOwnConsole[] = L"--in-own-console";
 constexpr int kNoConsole = 3;
 
-int waitForExit(const PROCESS_INFORMATION &process)
-{
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD exitCode = 2;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return static_cast<int>(exitCode);
-}
-
 // Starts this program again in a new console without a window, handing it this process's
 // standard handles (the test driver's pipes) for the program to be handed some of.
 int runInOwnConsole(const wchar_t *streams, const wchar_t *program)
@@ -35,19 +26,7 @@ int runInOwnConsole(const wchar_t *streams, const wchar_t *program)
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring commandLine =
         L"\"" + std::wstring(self) + L"\" " + kInOwnConsole + L" " + streams + L" \"" + program + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION child{};
-    if (!CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &child)) {
-        std::fprintf(stderr, "console_parent: cannot start itself in a console (error %lu)\n", GetLastError());
-        return 2;
-    }
-    return waitForExit(child);
+    return runToExitWithOurHandles("console_parent", self, std::move(commandLine), CREATE_NO_WINDOW);
 }
 
 // Starts the program as Windows starts a GUI program from a console program: without the
@@ -65,14 +44,9 @@ int runProgram(const std::wstring &streams, const wchar_t *program)
         startup.hStdOutput = handOutput ? GetStdHandle(STD_OUTPUT_HANDLE) : nullptr;
         startup.hStdError = handError ? GetStdHandle(STD_ERROR_HANDLE) : nullptr;
     }
-    std::wstring commandLine = L"\"" + std::wstring(program) + L"\"";
-    PROCESS_INFORMATION child{};
-    if (!CreateProcessW(program, commandLine.data(), nullptr, nullptr, handOutput || handError, DETACHED_PROCESS,
-                        nullptr, nullptr, &startup, &child)) {
-        std::fprintf(stderr, "console_parent: cannot start the program (error %lu)\n", GetLastError());
-        return 2;
-    }
-    return waitForExit(child);
+    const bool inherit = handOutput || handError;
+    return runToExit("console_parent", program, L"\"" + std::wstring(program) + L"\"", startup, inherit,
+                     DETACHED_PROCESS);
 }
 
 std::string trimmedUtf8(const std::wstring &text)

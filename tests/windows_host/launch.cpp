@@ -1,6 +1,8 @@
 // Starts a program with an exact UTF-16 command line, which a Unix shell cannot pass through
 // Wine (an unpaired surrogate, for one), and returns its exit code.
 //   launch PROGRAM COMMAND_LINE_HEX   (the command line as hexadecimal UTF-16 code units)
+#include "child_process.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -18,21 +20,5 @@ int wmain(int argc, wchar_t **argv)
     for (size_t index = 0; index + 4 <= hex.size(); index += 4)
         commandLine += static_cast<wchar_t>(std::wcstoul(hex.substr(index, 4).c_str(), nullptr, 16));
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION child{};
-    if (!CreateProcessW(argv[1], commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child)) {
-        std::fprintf(stderr, "launch: cannot start the program (error %lu)\n", GetLastError());
-        return 2;
-    }
-    WaitForSingleObject(child.hProcess, INFINITE);
-    DWORD exitCode = 2;
-    GetExitCodeProcess(child.hProcess, &exitCode);
-    CloseHandle(child.hProcess);
-    CloseHandle(child.hThread);
-    return static_cast<int>(exitCode);
+    return runToExitWithOurHandles("launch", argv[1], std::move(commandLine), 0);
 }
