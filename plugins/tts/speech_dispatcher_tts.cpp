@@ -359,7 +359,8 @@ QCoro::Task<QList<platform::TtsVoice>> SpeechDispatcherTts::voices()
     voices.reserve(scan.voices.size());
     for (const tts::SpeechdVoice &voice : scan.voices) {
         m_voiceModules.insert(voice.name, voice.module);
-        voices.append({voice.name, tts::languageIdFromSpeechd(voice.language, voice.variant)});
+        for (const QString &languageId : tts::languageIdsOfSpeechdVoice(voice.language, voice.variant))
+            voices.append({voice.name, languageId});
     }
     co_return voices;
 }

@@ -193,13 +193,54 @@ int offsetBeforeSapiEscape(const QString &text, int escapedOffset)
     return int(text.size());
 }
 
-QString languageIdFromSpeechd(const QString &language, const QString &variant)
+namespace {
+
+// A language tag from speech-dispatcher's words, and whether its region was guessed.
+struct SpeechdTag {
+    QStringList subtags;
+    bool regionGuessed = false;
+};
+
+// eSpeak NG names some languages by ISO 639-3 codes where language ids have a two-letter code and
+// a region: its Mandarin "cmn" speaks the mainland's Chinese, its Cantonese "yue" Hong Kong's.
+// Its bare "pt" is the voice of Portugal (Brazil's is "pt-BR"), not of Portuguese's likely region.
+struct SpeechdLanguage {
+    QLatin1StringView code;
+    QLatin1StringView language;
+    QLatin1StringView region;
+};
+constexpr SpeechdLanguage kSpeechdLanguages[] = {
+    {"cmn"_L1, "zh"_L1, "CN"_L1},
+    {"yue"_L1, "zh"_L1, "HK"_L1},
+    {"pt"_L1, "pt"_L1, "PT"_L1},
+};
+
+// Where a region goes: after the language and a script, before anything else.
+qsizetype regionIndex(const QStringList &subtags)
+{
+    return subtags.size() > 1 && subtags.at(1).size() == 4 && isAlpha(subtags.at(1)) ? 2 : 1;
+}
+
+// The region a language is most likely spoken in (CLDR's likely subtags, as Qt has them): "DE" for
+// "de", "JP" for "ja"; empty for a language Qt does not know.
+QString likelyRegion(const QStringList &subtags)
+{
+    const qsizetype scriptEnd = regionIndex(subtags);
+    const QLocale locale(subtags.mid(0, scriptEnd).join(u'-'));
+    if (locale.language() != QLocale::codeToLanguage(subtags.first()) || locale.language() == QLocale::C)
+        return {};
+    const QString region = QLocale::territoryToCode(locale.territory());
+    return isRegion(region) ? region : QString();
+}
+
+SpeechdTag parseSpeechdLanguage(const QString &language, const QString &variant)
 {
     QString normalized = language.trimmed();
     normalized.replace(u'_', u'-');
-    QStringList subtags = normalized.split(u'-', Qt::SkipEmptyParts);
+    SpeechdTag tag{normalized.split(u'-', Qt::SkipEmptyParts)};
+    QStringList &subtags = tag.subtags;
     if (subtags.isEmpty())
-        return {};
+        return tag;
 
     subtags[0] = subtags[0].toLower();
     bool hasRegion = false;
@@ -216,13 +257,44 @@ QString languageIdFromSpeechd(const QString &language, const QString &variant)
             subtag = subtag.toLower();
         }
     }
-    const QString region = variant.trimmed();
-    if (!hasRegion && isRegion(region)) {
-        // After the language and a script, before anything else.
-        const qsizetype at = subtags.size() > 1 && subtags.at(1).size() == 4 ? 2 : 1;
-        subtags.insert(at, region.toUpper());
+    QString region = variant.trimmed().toUpper();
+    if (!hasRegion && !isRegion(region)) {
+        region.clear();
+        tag.regionGuessed = true;
     }
-    return subtags.join(u'-');
+    const auto known = std::find_if(std::begin(kSpeechdLanguages), std::end(kSpeechdLanguages),
+                                    [&](const SpeechdLanguage &entry) { return entry.code == subtags.first(); });
+    if (known != std::end(kSpeechdLanguages)) {
+        subtags[0] = known->language;
+        if (region.isEmpty())
+            region = known->region;
+    }
+    if (!hasRegion && region.isEmpty())
+        region = likelyRegion(subtags);
+    if (!hasRegion && !region.isEmpty())
+        subtags.insert(regionIndex(subtags), region);
+    return tag;
+}
+
+} // namespace
+
+QString languageIdFromSpeechd(const QString &language, const QString &variant)
+{
+    return parseSpeechdLanguage(language, variant).subtags.join(u'-');
+}
+
+QStringList languageIdsOfSpeechdVoice(const QString &language, const QString &variant)
+{
+    const SpeechdTag tag = parseSpeechdLanguage(language, variant);
+    const QString id = tag.subtags.join(u'-');
+    if (id.isEmpty())
+        return {};
+    // eSpeak NG has no voice of Taiwan's Mandarin ("espeak-ng --voices" lists "cmn", its Pinyin
+    // variant, Cantonese "yue" and Hakka "hak"). Its Mandarin voice reads traditional characters
+    // as it reads simplified ones, so a Mandarin voice of no particular region serves Taiwan too.
+    if (tag.regionGuessed && id == u"zh-CN"_s)
+        return {id, u"zh-TW"_s};
+    return {id};
 }
 
 QString languageIdFromLocale(const QLocale &locale)

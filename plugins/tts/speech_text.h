@@ -4,6 +4,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 // Text and value conversions the speech engines share; no engine state, no I/O.
 namespace scrivio::tts {
@@ -41,8 +42,14 @@ int offsetBeforeSapiEscape(const QString &text, int escapedOffset);
 
 // A language id ("en-US", "en", "zh-Hans-CN") from what speech-dispatcher says of a voice: its
 // language ("en-us", "en_US", "en-GB-SCOTLAND") and its variant, which older modules use for the
-// region ("en" + "us") and newer ones for a voice variant ("Adam", "none").
+// region ("en" + "us") and newer ones for a voice variant ("Adam", "none"). A language without a
+// region gets its likely one ("de" -> "de-DE"); eSpeak NG's own codes become the ids this program
+// uses ("cmn" -> "zh-CN", "yue" -> "zh-HK"). A language Qt does not know stays as it is.
 QString languageIdFromSpeechd(const QString &language, const QString &variant);
+
+// The language ids a speech-dispatcher voice can speak: languageIdFromSpeechd's, and Taiwan's for
+// a Mandarin voice of no particular region.
+QStringList languageIdsOfSpeechdVoice(const QString &language, const QString &variant);
 
 // The language id of a Qt locale: "en-US", "zh-CN"; empty for the C locale.
 QString languageIdFromLocale(const QLocale &locale);

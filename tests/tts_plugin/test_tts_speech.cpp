@@ -1,6 +1,7 @@
 // The text-to-speech plug-in speaking for real: speech-dispatcher with eSpeak NG playing into a
 // PulseAudio null sink whose monitor is recorded. Run through run_with_speech_services.py, which
 // provides both servers privately.
+#include "page/speech_controller.h"
 #include "scrivio/platform/text_to_speech.h"
 #include "scrivio/plugin_registrar.h"
 #include "scrivio/service_registry.h"
@@ -11,6 +12,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
@@ -49,6 +53,28 @@ T settle(QCoro::Task<T> &&task, T late, int timeoutMs = 15000)
     if (!QTest::qWaitFor([&result] { return result.has_value(); }, timeoutMs))
         return late;
     return std::move(*result);
+}
+
+// The language ids of the program's language list: "en-US", "de-DE", ...
+QStringList listedLanguageIds()
+{
+    QFile file(QStringLiteral(SCRIVIO_LANGUAGE_LIST));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList ids;
+    for (const QJsonValue entry : QJsonDocument::fromJson(file.readAll()).object().value(u"language"_s).toArray())
+        ids.append(entry.toObject().value(u"langId"_s).toString());
+    return ids;
+}
+
+// The voice the language list offers for a language id, found as the program finds it.
+std::optional<TtsVoice> voiceOfLanguage(const QList<TtsVoice> &voices, const QString &languageId)
+{
+    for (const TtsVoice &voice : voices) {
+        if (scrivio::languageIdOfVoiceLocale(voice.locale) == languageId)
+            return voice;
+    }
+    return std::nullopt;
 }
 
 constexpr int kLate = -99;    // an answer no engine gives
@@ -187,14 +213,31 @@ public:
         if (!m_address.isNull())
             qputenv("SPEECHD_ADDRESS", m_address);
     }
-    bool start(const QString &name)
+    // With logVoices, the eSpeak NG module logs each voice it is set to in name/espeak-ng.log.
+    bool start(const QString &name, bool logVoices = false)
     {
         const QDir folder(qEnvironmentVariable("SCRIVIO_TTS_TEST_DIR"));
-        const QString config = qEnvironmentVariable("SCRIVIO_TTS_TEST_SPEECHD_CONF");
+        QString config = qEnvironmentVariable("SCRIVIO_TTS_TEST_SPEECHD_CONF");
         if (config.isEmpty())
             return false;
+        m_process.setProcessChannelMode(logVoices ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+        if (logVoices) {
+            const QString copy = folder.filePath(name + u"-config"_s);
+            if (!QDir().mkpath(copy + u"/modules"_s)
+                || !QFile::copy(config + u"/speechd.conf"_s, copy + u"/speechd.conf"_s)
+                || !QFile::copy(config + u"/modules/espeak-ng.conf"_s, copy + u"/modules/espeak-ng.conf"_s))
+                return false;
+            QFile module(copy + u"/modules/espeak-ng.conf"_s);
+            if (!module.open(QIODevice::Append) || module.write("Debug 1\n") < 0)
+                return false;
+            config = copy;
+            // The module logs into the server's log folder, which the server does not create. With
+            // it, the server also writes its log to standard error: to a file, not the test's output.
+            if (!QDir().mkpath(folder.filePath(name)))
+                return false;
+            m_process.setStandardErrorFile(folder.filePath(name + u"/stderr.log"_s));
+        }
         const QString socketPath = folder.filePath(name + u".sock"_s);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(u"speech-dispatcher"_s,
                         {u"--run-single"_s, u"--timeout"_s, u"0"_s, u"--config-dir"_s, config, u"--socket-path"_s,
                          socketPath, u"--pid-file"_s, folder.filePath(name + u".pid"_s), u"--log-dir"_s,
@@ -239,6 +282,8 @@ private slots:
     void cleanupTestCase();
 
     void listsEnglishVoices();
+    void everyListedLanguageHasAVoice();
+    void germanTextIsSpokenByTheGermanVoice();
     void speaksToCompletionReportingEachSentence();
     void fasterRateSpeaksFaster();
     void pauseSilencesAndSpeakContinuesFromThatSentence();
@@ -369,6 +414,47 @@ void TestTtsSpeech::listsEnglishVoices()
     QVERIFY(american != voices.cend());
     QCOMPARE(settle(m_tts->setLanguage(u"en-US"_s), false), true);
     QCOMPARE(settle(m_tts->setVoice(*american), false), true);
+}
+
+void TestTtsSpeech::everyListedLanguageHasAVoice()
+{
+    const QStringList languages = listedLanguageIds();
+    QVERIFY(languages.contains(u"zh-TW"_s));
+    const QList<TtsVoice> voices = settle(m_tts->voices(), QList<TtsVoice>{}, 30000);
+    QStringList voiceless;
+    for (const QString &language : languages) {
+        if (!voiceOfLanguage(voices, language))
+            voiceless.append(language);
+    }
+    QCOMPARE(voiceless, QStringList());
+}
+
+void TestTtsSpeech::germanTextIsSpokenByTheGermanVoice()
+{
+    PrivateServer server;
+    QVERIFY(server.start(u"german"_s, true));
+    scrivio::SpeechDispatcherTts engine;
+    attach(engine);
+    const std::optional<TtsVoice> german =
+        voiceOfLanguage(settle(engine.voices(), QList<TtsVoice>{}, 30000), u"de-DE"_s);
+    QVERIFY(german);
+    QCOMPARE(settle(engine.setLanguage(u"de-DE"_s), false), true);
+    QCOMPARE(settle(engine.setVoice(*german), false), true);
+    const qint64 asked = m_recorder.now();
+    QCOMPARE(settle(engine.speak(u"Guten Morgen. Wie geht es dir heute?"_s), false), true);
+    QVERIFY(waitFor(u"completion"_s));
+    verifySound(asked, timeOf(u"completion"_s) + 300, 500);
+
+    // The module names the voice it spoke with last, and which language that voice is.
+    QFile log(QDir(qEnvironmentVariable("SCRIVIO_TTS_TEST_DIR")).filePath(u"german/espeak-ng.log"_s));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    const QString marker = u"set synthesis voice to "_s;
+    const qsizetype at = text.lastIndexOf(marker);
+    QVERIFY2(at >= 0, qPrintable(text.right(2000)));
+    const QString spoken = text.mid(at + marker.size()).section(u'\n', 0, 0).chopped(1); // without the "."
+    QCOMPARE(spoken, german->name);
+    QCOMPARE(spoken, u"German"_s); // eSpeak NG's voice of the language "de"
 }
 
 void TestTtsSpeech::speaksToCompletionReportingEachSentence()

@@ -15,6 +15,8 @@ private slots:
     void ssmlMarksEachSentenceFromTheFirstAsked();
     void languageIdFromSpeechd_data();
     void languageIdFromSpeechd();
+    void mandarinWithoutRegionAlsoServesTaiwan_data();
+    void mandarinWithoutRegionAlsoServesTaiwan();
     void languageIdFromLocale_data();
     void languageIdFromLocale();
     void mapsValuesOntoSpeechdScales_data();
@@ -87,8 +89,20 @@ void TestTtsText::languageIdFromSpeechd_data()
     QTest::newRow("underscore") << u"pt_BR"_s << u"none"_s << u"pt-BR"_s;
     QTest::newRow("region in the variant") << u"en"_s << u"us"_s << u"en-US"_s;
     QTest::newRow("voice variant is no region") << u"en-GB"_s << u"Adam"_s << u"en-GB"_s;
-    QTest::newRow("bare language") << u"de"_s << u"none"_s << u"de"_s;
-    QTest::newRow("bare language, voice variant") << u"ja"_s << u"Annie"_s << u"ja"_s;
+    // A language alone is spoken where it is most likely spoken.
+    QTest::newRow("bare language") << u"de"_s << u"none"_s << u"de-DE"_s;
+    QTest::newRow("bare language, voice variant") << u"ja"_s << u"Annie"_s << u"ja-JP"_s;
+    QTest::newRow("bare Korean") << u"ko"_s << u"none"_s << u"ko-KR"_s;
+    QTest::newRow("bare Spanish") << u"es"_s << u"none"_s << u"es-ES"_s;
+    QTest::newRow("bare Dutch") << u"NL"_s << u"none"_s << u"nl-NL"_s;
+    QTest::newRow("language unknown to Qt") << u"qdb"_s << u"none"_s << u"qdb"_s;
+    // eSpeak NG's own codes.
+    QTest::newRow("Mandarin") << u"cmn"_s << u"none"_s << u"zh-CN"_s;
+    QTest::newRow("Mandarin, region in the variant") << u"cmn"_s << u"tw"_s << u"zh-TW"_s;
+    QTest::newRow("Mandarin read as Pinyin") << u"cmn-LATN-PINYIN"_s << u"none"_s << u"zh-Latn-CN-pinyin"_s;
+    QTest::newRow("Cantonese") << u"yue"_s << u"none"_s << u"zh-HK"_s;
+    QTest::newRow("Portuguese of Portugal") << u"pt"_s << u"none"_s << u"pt-PT"_s;
+    QTest::newRow("Portuguese of Brazil") << u"pt-BR"_s << u"none"_s << u"pt-BR"_s;
     QTest::newRow("numeric region") << u"es-419"_s << u"none"_s << u"es-419"_s;
     QTest::newRow("script") << u"ZH-hans-cn"_s << u"none"_s << u"zh-Hans-CN"_s;
     QTest::newRow("script, region in the variant") << u"sr-latn"_s << u"rs"_s << u"sr-Latn-RS"_s;
@@ -103,6 +117,29 @@ void TestTtsText::languageIdFromSpeechd()
     QFETCH(QString, variant);
     QFETCH(QString, id);
     QCOMPARE(scrivio::tts::languageIdFromSpeechd(language, variant), id);
+}
+
+void TestTtsText::mandarinWithoutRegionAlsoServesTaiwan_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("eSpeak's Mandarin") << u"cmn"_s << u"none"_s << QStringList{u"zh-CN"_s, u"zh-TW"_s};
+    QTest::newRow("bare Chinese") << u"zh"_s << u"none"_s << QStringList{u"zh-CN"_s, u"zh-TW"_s};
+    QTest::newRow("mainland named") << u"zh-CN"_s << u"none"_s << QStringList{u"zh-CN"_s};
+    QTest::newRow("mainland in the variant") << u"cmn"_s << u"cn"_s << QStringList{u"zh-CN"_s};
+    QTest::newRow("Cantonese") << u"yue"_s << u"none"_s << QStringList{u"zh-HK"_s};
+    QTest::newRow("Pinyin") << u"cmn-latn-pinyin"_s << u"none"_s << QStringList{u"zh-Latn-CN-pinyin"_s};
+    QTest::newRow("German") << u"de"_s << u"none"_s << QStringList{u"de-DE"_s};
+    QTest::newRow("nothing") << u""_s << u"none"_s << QStringList{};
+}
+
+void TestTtsText::mandarinWithoutRegionAlsoServesTaiwan()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, variant);
+    QFETCH(QStringList, ids);
+    QCOMPARE(languageIdsOfSpeechdVoice(language, variant), ids);
 }
 
 void TestTtsText::languageIdFromLocale_data()
