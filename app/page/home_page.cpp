@@ -330,7 +330,7 @@ QCoro::Task<> HomePage::_initLanguage()
             for (const QJsonValue entry : UIUtils::getConfigLanguages().value_or(QJsonArray())) {
                 const LanguageChoice language = LanguageChoice::fromListEntry(entry.toObject(), u"subname_en"_s);
                 if (language.id == synthesis.id) {
-                    synthesis.name = language.name + u' ' + voiceName;
+                    synthesis.name = voiceChoiceName(language.name, voiceName);
                     SharedPreUtils::setSynthesisLanguage(synthesis.toJson());
                     break;
                 }

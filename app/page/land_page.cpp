@@ -125,7 +125,7 @@ void LandPage::_loadAsset()
                     if (listed)
                         break;
                     const QString voiceName = cleanVoiceName(voice.value(u"name"_s).toString());
-                    const QString shown = language.name + u' ' + voiceName;
+                    const QString shown = voiceChoiceName(language.name, voiceName);
                     LoggerUtils::d(u"newName:"_s + shown + u", voice:"_s + voiceName + u", name:"_s + language.name);
                     rows.append(LanguageChoice{language.id, shown});
                     break;

@@ -41,6 +41,27 @@ QString cleanVoiceName(const QString &name)
     return QString(name).remove(u" Desktop"_s).remove(u"-network"_s);
 }
 
+namespace {
+
+// Whether text begins with prefix as whole words: "English" begins "English (America)", not
+// "Englishman".
+bool beginsWithWords(const QString &text, const QString &prefix)
+{
+    return text.startsWith(prefix) && (text.size() == prefix.size() || !text.at(prefix.size()).isLetterOrNumber());
+}
+
+} // namespace
+
+QString voiceChoiceName(const QString &languageName, const QString &voiceName)
+{
+    const QString voice = cleanVoiceName(voiceName);
+    if (voice.isEmpty() || beginsWithWords(languageName, voice))
+        return languageName;
+    if (beginsWithWords(voice, languageName))
+        return voice;
+    return languageName + u' ' + voice;
+}
+
 SpeechController::SpeechController(std::function<QString()> text, QObject *parent)
     : QObject(parent)
     , m_text(std::move(text))

@@ -86,6 +86,20 @@ private slots:
         QCOMPARE(SharedPreUtils::getSynthesisLanguage(), u"{\"langId\":\"en-US\",\"langName\":\"English Zira\"}"_s);
     }
 
+    void voicesNamedAfterTheirLanguageAreNamedOnce()
+    {
+        // eSpeak NG names its voices after their languages.
+        const QString voices =
+            uR"json([{"name":"German","locale":"de-DE"},{"name":"English (America)","locale":"en-US"},
+            {"name":"Portuguese (Brazil)","locale":"pt-BR"}])json"_s;
+        LandPage *page = open(u"German"_s, voices);
+        QStringList rows;
+        for (const LanguageChoice &row : page->languages())
+            rows.append(row.id + u'=' + row.name);
+        QCOMPARE(rows, (QStringList{u"en-US=English (America)"_s, u"de-DE=German"_s, u"pt-BR=Portuguese (Brazil)"_s}));
+        QCOMPARE(page->findChildren<QLabel *>(u"selectedMarker"_s).size(), 1);
+    }
+
     void brokenVoicesAndBadIndexesAreLogged()
     {
         LandPage *page = open(QString(), u"{\"not\": \"a list\"}"_s);

@@ -171,6 +171,37 @@ private slots:
         QCOMPARE(cleanVoiceName(name), cleaned);
     }
 
+    // Each name once; the shown name still chooses the voice it names.
+    void aVoiceNamedAfterItsLanguageIsNamedOnce_data()
+    {
+        QTest::addColumn<QString>("languageName");
+        QTest::addColumn<QString>("voiceName");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("voice names the language") << u"German"_s << u"German"_s << u"German"_s;
+        QTest::newRow("voice names the language and more")
+            << u"English"_s << u"English (America)"_s << u"English (America)"_s;
+        QTest::newRow("language names the voice and more")
+            << u"Portuguese (Brazil)"_s << u"Portuguese"_s << u"Portuguese (Brazil)"_s;
+        QTest::newRow("same long name") << u"Portuguese (Brazil)"_s << u"Portuguese (Brazil)"_s
+                                        << u"Portuguese (Brazil)"_s;
+        QTest::newRow("other names") << u"English"_s << u"Microsoft Zira Desktop"_s << u"English Microsoft Zira"_s;
+        QTest::newRow("another language's word")
+            << u"Chinese (Traditional, Taiwan)"_s << u"Chinese (Mandarin, latin as English)"_s
+            << u"Chinese (Traditional, Taiwan) Chinese (Mandarin, latin as English)"_s;
+        QTest::newRow("only a word's beginning") << u"English"_s << u"Englishman"_s << u"English Englishman"_s;
+        QTest::newRow("interface in another language") << u"Deutsch"_s << u"German"_s << u"Deutsch German"_s;
+    }
+    void aVoiceNamedAfterItsLanguageIsNamedOnce()
+    {
+        QFETCH(QString, languageName);
+        QFETCH(QString, voiceName);
+        QFETCH(QString, shown);
+        QCOMPARE(voiceChoiceName(languageName, voiceName), shown);
+        m_speech->setVoices({{voiceName, u"de-DE"_s}}, {u"de-DE"_s, shown});
+        QCOMPARE(m_engine->voicesSet.size(), 1);
+        QCOMPARE(m_engine->voicesSet.first().name, voiceName);
+    }
+
     void theVoiceOfTheSpeechLanguageIsChosen_data()
     {
         QTest::addColumn<QString>("languageId");
