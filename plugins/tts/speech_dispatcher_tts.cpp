@@ -565,17 +565,21 @@ void SpeechDispatcherTts::handleNotice(Notice notice, int messageId, const QStri
     case Notice::IndexMark: {
         if (m_phase == Phase::Speaking)
             m_stall.start();
-        const int index = tts::sentenceOfMark(mark);
-        if (index < 0 || index >= m_utterance.sentences.size())
+        const tts::SpokenMark place = tts::parseSpokenMark(mark);
+        if (place.sentence < 0 || place.sentence >= m_utterance.sentences.size())
+            break;
+        const tts::Sentence sentence = m_utterance.sentences.at(place.sentence);
+        const int start = place.pieceStart < 0 ? sentence.start : place.pieceStart;
+        if (start < sentence.start || start >= sentence.end)
             break;
         announce();
-        m_utterance.reachedSentence = index;
-        const tts::Sentence sentence = m_utterance.sentences.at(index);
+        if (place.pieceStart < 0)
+            m_utterance.reachedSentence = place.sentence;
+        const int end = tts::spokenPieceEnd(m_utterance.text, start, sentence.end);
         const QString text = m_utterance.text;
-        post([this, text, sentence] {
+        post([this, text, start, end] {
             if (m_onProgress)
-                m_onProgress(text, sentence.start, sentence.end,
-                             text.mid(sentence.start, sentence.end - sentence.start));
+                m_onProgress(text, start, end, text.mid(start, end - start));
         });
         break;
     }

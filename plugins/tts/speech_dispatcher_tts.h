@@ -30,8 +30,9 @@ namespace scrivio {
 // left behind are dropped. Handlers are called from the event loop of the engine's thread.
 //
 // speech-dispatcher reports neither a server nor a synthesizer that goes away mid-message: a
-// watchdog looks at the connection, and marks every few words show that speech goes on; a
-// message that shows nothing for `stallTimeout` is given up with an error.
+// watchdog looks at the connection, and the marks before every word (or every few characters
+// of Chinese or Japanese) show that speech goes on; a message that shows nothing for
+// `stallTimeout` is given up with an error. Progress reports the piece of text being spoken.
 class SpeechDispatcherTts final : public QObject, public platform::TextToSpeech {
     Q_OBJECT
 public:

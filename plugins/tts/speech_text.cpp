@@ -39,6 +39,25 @@ bool isTerminator(QChar c)
     return c == u'.' || c == u'?' || c == u'!' || isFullWidthTerminator(c);
 }
 
+// Scripts whose words are not separated by spaces.
+bool isWrittenWithoutSpaces(char32_t c)
+{
+    switch (QChar::script(c)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Thai:
+    case QChar::Script_Lao:
+    case QChar::Script_Khmer:
+    case QChar::Script_Myanmar:
+    case QChar::Script_Tibetan:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isCloser(QChar c)
 {
     static const QString closers = u"\"')]}”’»」』）】》〉"_s;
@@ -139,6 +158,39 @@ QString escapeXml(const QString &text)
     return escaped;
 }
 
+int spokenPieceEnd(const QString &text, int start, int limit)
+{
+    int i = start;
+    int characters = 0;
+    char32_t previous = 0;
+    while (i < limit && !text.at(i).isSpace()) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < limit && text.at(i + 1).isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        if (characters >= kCharactersPerPiece && (isWrittenWithoutSpaces(c) || isWrittenWithoutSpaces(previous)))
+            break;
+        previous = c;
+        ++characters;
+        i += pair ? 2 : 1;
+    }
+    return i;
+}
+
+QList<TextRange> spokenPieces(const QString &text, const Sentence &sentence)
+{
+    QList<TextRange> pieces;
+    int i = sentence.start;
+    while (i < sentence.end) {
+        if (text.at(i).isSpace()) {
+            ++i;
+            continue;
+        }
+        const int end = spokenPieceEnd(text, i, sentence.end);
+        pieces.append({i, end});
+        i = end;
+    }
+    return pieces;
+}
+
 QString sentencesToSsml(const QString &text, const QList<Sentence> &sentences, int first)
 {
     QString ssml = u"<speak>"_s;
@@ -148,16 +200,13 @@ QString sentencesToSsml(const QString &text, const QList<Sentence> &sentences, i
             ssml += u' ';
         // Each sentence in <s>: eSpeak NG drops a mark that follows a sentence end in open text.
         ssml += u"<s><mark name=\""_s + QString::number(index) + u"\"/>"_s;
-        int words = 0;
-        int beat = 0;
         int from = sentence.start;
-        for (int i = sentence.start; i < sentence.end; ++i) {
-            const bool wordStarts = !text.at(i).isSpace() && i > sentence.start && text.at(i - 1).isSpace();
-            if (!wordStarts || ++words % kWordsPerBeat != 0)
-                continue;
-            ssml += escapeXml(text.mid(from, i - from));
-            ssml += u"<mark name=\""_s + QString::number(index) + u'.' + QString::number(++beat) + u"\"/>"_s;
-            from = i;
+        for (const TextRange &piece : spokenPieces(text, sentence)) {
+            if (piece.start == sentence.start)
+                continue; // the sentence's own mark stands before it
+            ssml += escapeXml(text.mid(from, piece.start - from));
+            ssml += u"<mark name=\""_s + QString::number(index) + u'.' + QString::number(piece.start) + u"\"/>"_s;
+            from = piece.start;
         }
         ssml += escapeXml(text.mid(from, sentence.end - from));
         ssml += u"</s>"_s;
@@ -166,11 +215,21 @@ QString sentencesToSsml(const QString &text, const QList<Sentence> &sentences, i
     return ssml;
 }
 
-int sentenceOfMark(const QString &mark)
+SpokenMark parseSpokenMark(const QString &mark)
 {
-    bool ok = false;
-    const int index = mark.toInt(&ok);
-    return ok && index >= 0 ? index : -1;
+    const qsizetype dot = mark.indexOf(u'.');
+    const auto number = [](QStringView digits) {
+        bool ok = false;
+        const int value = digits.toInt(&ok);
+        return ok && value >= 0 && digits.front().isDigit() ? value : -1;
+    };
+    if (dot < 0)
+        return {number(mark), -1};
+    const int sentence = dot > 0 ? number(QStringView(mark).left(dot)) : -1;
+    const int pieceStart = dot + 1 < mark.size() ? number(QStringView(mark).mid(dot + 1)) : -1;
+    if (sentence < 0 || pieceStart < 0)
+        return {};
+    return {sentence, pieceStart};
 }
 
 QString escapeForSapi(const QString &text)

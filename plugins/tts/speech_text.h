@@ -9,13 +9,14 @@
 // Text and value conversions the speech engines share; no engine state, no I/O.
 namespace scrivio::tts {
 
-// A sentence of a text: [start, end) in UTF-16 offsets, without the blanks around it.
-struct Sentence {
+// A part of a text: [start, end) in UTF-16 offsets, without the blanks around it.
+struct TextRange {
     int start = 0;
     int end = 0;
 
-    friend bool operator==(const Sentence &, const Sentence &) = default;
+    friend bool operator==(const TextRange &, const TextRange &) = default;
 };
+using Sentence = TextRange;
 
 // Cuts text into sentences: after a run of . ? ! followed by a blank or the end (so "3.14" and
 // "example.com" stay whole), right after 。？！, and at every line end. Closing quotes and
@@ -26,14 +27,30 @@ QList<Sentence> splitSentences(const QString &text);
 // become spaces.
 QString escapeXml(const QString &text);
 
+// The pieces of a sentence that are marked as they are spoken: its words, and in scripts written
+// without spaces (Chinese, Japanese, Thai and the like) runs of at most kCharactersPerPiece
+// characters, so that a long run without punctuation still shows that speech goes on.
+constexpr int kCharactersPerPiece = 4;
+// The end of the piece that begins at start (a non-blank character), at most limit.
+int spokenPieceEnd(const QString &text, int start, int limit);
+// The pieces of a sentence, in order: [start, end) in UTF-16 offsets.
+QList<TextRange> spokenPieces(const QString &text, const Sentence &sentence);
+
 // The SSML document for speech-dispatcher that speaks the sentences from index `first` on, each
-// in an <s> element that begins with an index mark named after the sentence's index ("3"). Every
-// kWordsPerBeat words within a sentence another mark ("3.1", "3.2") shows that speech goes on.
-constexpr int kWordsPerBeat = 8;
+// in an <s> element. Before every piece of a sentence stands an index mark: the first is named
+// after the sentence's index ("3"), the others after the sentence and where the piece begins in
+// the text ("3.17").
 QString sentencesToSsml(const QString &text, const QList<Sentence> &sentences, int first);
 
-// The sentence index a sentence's first mark names, or -1 (also for the marks within it).
-int sentenceOfMark(const QString &mark);
+// What an index mark names: its sentence, and the piece's start (-1 for a sentence's own mark,
+// whose piece is the sentence's first). Both are -1 for a name that is not one of ours.
+struct SpokenMark {
+    int sentence = -1;
+    int pieceStart = -1;
+
+    friend bool operator==(const SpokenMark &, const SpokenMark &) = default;
+};
+SpokenMark parseSpokenMark(const QString &mark);
 
 // SAPI reads its input as XML: "&" and "<" in plain text must not start markup.
 QString escapeForSapi(const QString &text);

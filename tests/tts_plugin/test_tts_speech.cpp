@@ -77,6 +77,18 @@ std::optional<TtsVoice> voiceOfLanguage(const QList<TtsVoice> &voices, const QSt
     return std::nullopt;
 }
 
+// The progress events among events: where each piece spoken is, and the piece.
+template<class Events>
+QList<std::tuple<int, int, QString>> progressOf(const Events &events)
+{
+    QList<std::tuple<int, int, QString>> progress;
+    for (const auto &event : events) {
+        if (event.kind == u"progress"_s)
+            progress.append({event.start, event.end, event.detail});
+    }
+    return progress;
+}
+
 constexpr int kLate = -99;    // an answer no engine gives
 constexpr double kRate = 0.9; // fast, to keep the tests short
 
@@ -284,7 +296,8 @@ private slots:
     void listsEnglishVoices();
     void everyListedLanguageHasAVoice();
     void germanTextIsSpokenByTheGermanVoice();
-    void speaksToCompletionReportingEachSentence();
+    void speaksToCompletionReportingEachWord();
+    void unpunctuatedJapaneseAtTheSlowestRateIsNoStall();
     void fasterRateSpeaksFaster();
     void pauseSilencesAndSpeakContinuesFromThatSentence();
     void stopCancels_data();
@@ -457,7 +470,7 @@ void TestTtsSpeech::germanTextIsSpokenByTheGermanVoice()
     QCOMPARE(spoken, u"German"_s); // eSpeak NG's voice of the language "de"
 }
 
-void TestTtsSpeech::speaksToCompletionReportingEachSentence()
+void TestTtsSpeech::speaksToCompletionReportingEachWord()
 {
     const QString text = u"  One two.\nThree & four <five>!  Six 3.5 seven?"_s;
     const qint64 asked = m_recorder.now();
@@ -469,17 +482,49 @@ void TestTtsSpeech::speaksToCompletionReportingEachSentence()
     // The sound was made between start and completion, not before the start.
     QCOMPARE(m_recorder.soundMs(asked, timeOf(u"start"_s) - 200), 0);
 
-    // Each sentence, with its place in the whole text, between the start and the completion.
-    QList<std::tuple<int, int, QString>> progress;
-    for (const Event &event : std::as_const(m_events)) {
-        if (event.kind == u"progress"_s)
-            progress.append({event.start, event.end, event.detail});
-    }
-    const QList<std::tuple<int, int, QString>> expected{
-        {2, 10, u"One two."_s}, {11, 31, u"Three & four <five>!"_s}, {33, 47, u"Six 3.5 seven?"_s}};
-    QCOMPARE(progress, expected);
+    // Each word, with its place in the whole text, between the start and the completion.
+    const QList<std::tuple<int, int, QString>> expected{{2, 5, u"One"_s},   {6, 10, u"two."_s},  {11, 16, u"Three"_s},
+                                                        {17, 18, u"&"_s},   {19, 23, u"four"_s}, {24, 31, u"<five>!"_s},
+                                                        {33, 36, u"Six"_s}, {37, 40, u"3.5"_s},  {41, 47, u"seven?"_s}};
+    QCOMPARE(progressOf(m_events), expected);
     QCOMPARE(m_events.first().kind, u"start"_s);
     QCOMPARE(m_events.last().kind, u"completion"_s);
+}
+
+void TestTtsSpeech::unpunctuatedJapaneseAtTheSlowestRateIsNoStall()
+{
+    // One long sentence without spaces or 。？！, in kana: eSpeak NG's Japanese voice reads each
+    // kanji as the English words "Chinese letter". At the slowest rate it takes many times the
+    // stall timeout, and only the marks within it show that speech goes on.
+    const QString text = u"きょうはとてもいいてんきなのでこうえんにいってともだちとあそびましたそれからいえにかえって"
+                         "ごはんをたべてほんをよみましたあしたもはれるといいなとおもいながらねました"_s;
+    constexpr int kStallMs = 3000;
+    scrivio::SpeechDispatcherTts engine{std::chrono::milliseconds(kStallMs)};
+    attach(engine);
+    const std::optional<TtsVoice> japanese =
+        voiceOfLanguage(settle(engine.voices(), QList<TtsVoice>{}, 30000), u"ja-JP"_s);
+    QVERIFY(japanese);
+    QCOMPARE(settle(engine.setLanguage(u"ja-JP"_s), false), true);
+    QCOMPARE(settle(engine.setVoice(*japanese), false), true);
+    QCOMPARE(settle(engine.setSpeechRate(0.0), false), true);
+    const qint64 asked = m_recorder.now();
+    QCOMPARE(settle(engine.speak(text), false), true);
+    QVERIFY(QTest::qWaitFor([this] { return timeOf(u"completion"_s) >= 0 || timeOf(u"error"_s) >= 0; }, 90000));
+    QCOMPARE(kinds(), QStringList({u"start"_s, u"completion"_s}));
+    const qint64 spokenMs = timeOf(u"completion"_s) - timeOf(u"start"_s);
+    QVERIFY2(spokenMs > 3 * kStallMs, qPrintable(u"spoken in %1 ms"_s.arg(spokenMs)));
+    verifySound(asked, timeOf(u"completion"_s) + 300, 3 * kStallMs);
+
+    // The pieces cover the text in order, a few characters each.
+    QString covered;
+    int previousEnd = 0;
+    for (const auto &[start, end, piece] : progressOf(m_events)) {
+        QCOMPARE(start, previousEnd);
+        QVERIFY(end - start <= scrivio::tts::kCharactersPerPiece);
+        covered += piece;
+        previousEnd = end;
+    }
+    QCOMPARE(covered, text);
 }
 
 void TestTtsSpeech::fasterRateSpeaksFaster()
@@ -503,15 +548,18 @@ void TestTtsSpeech::pauseSilencesAndSpeakContinuesFromThatSentence()
 {
     QCOMPARE(settle(m_tts->speak(kStory), false), true);
     // Pause once the second sentence is being said.
+    const int secondStart = int(kStory.indexOf(u"Then the wind"_s));
+    const int thirdStart = int(kStory.indexOf(u"The boat came"_s));
     QVERIFY(QTest::qWaitFor(
-        [this] {
-            return std::any_of(m_events.cbegin(), m_events.cend(),
-                               [](const Event &event) { return event.kind == u"progress"_s && event.start > 0; });
+        [&] {
+            return std::any_of(m_events.cbegin(), m_events.cend(), [&](const Event &event) {
+                return event.kind == u"progress"_s && event.start >= secondStart;
+            });
         },
         15000));
     QTest::qWait(400);
-    const int secondStart = int(kStory.indexOf(u"Then the wind"_s));
-    QCOMPARE(m_events.last().start, secondStart);
+    QVERIFY2(m_events.last().start >= secondStart && m_events.last().start < thirdStart,
+             qPrintable(m_events.last().detail));
     const qint64 paused = m_recorder.now();
     QCOMPARE(settle(m_tts->pause(), kLate), 1);
     QVERIFY(waitFor(u"pause"_s, 2000));
@@ -532,7 +580,7 @@ void TestTtsSpeech::pauseSilencesAndSpeakContinuesFromThatSentence()
     QCOMPARE(firstProgress.kind, u"progress"_s);
     QCOMPARE(firstProgress.start, secondStart); // again from the start of the paused sentence
     QCOMPARE(m_events.last().kind, u"completion"_s);
-    QCOMPARE(m_events.at(m_events.size() - 2).detail, u"The end."_s);
+    QCOMPARE(m_events.at(m_events.size() - 2).detail, u"end."_s);
     verifySound(resumed, m_recorder.now(), 1000);
 }
 
@@ -585,12 +633,14 @@ void TestTtsSpeech::newTextReplacesTheUtteranceWithoutStaleEvents()
     // Once the first text is cancelled, progress is about the new text only.
     const qsizetype cancelled = kinds().indexOf(u"cancel"_s);
     qsizetype seen = 0;
+    QStringList afterCancel;
     for (const Event &event : std::as_const(m_events)) {
         if (event.kind == u"progress"_s && seen > cancelled)
-            QCOMPARE(event.detail, kShort);
+            afterCancel.append(event.detail);
         if (event.kind != u"progress"_s)
             ++seen;
     }
+    QCOMPARE(afterCancel, kShort.split(u' '));
 }
 
 void TestTtsSpeech::pauseAndStopLeaveOtherProgramsSpeaking()

@@ -12,7 +12,11 @@ class TestTtsText : public QObject {
 private slots:
     void splitsSentences_data();
     void splitsSentences();
-    void ssmlMarksEachSentenceFromTheFirstAsked();
+    void spokenPieces_data();
+    void spokenPieces();
+    void ssmlMarksEachPieceFromTheFirstSentenceAsked();
+    void parsesSpokenMarks_data();
+    void parsesSpokenMarks();
     void languageIdFromSpeechd_data();
     void languageIdFromSpeechd();
     void mandarinWithoutRegionAlsoServesTaiwan_data();
@@ -59,24 +63,76 @@ void TestTtsText::splitsSentences()
     QCOMPARE(found, sentences);
 }
 
-void TestTtsText::ssmlMarksEachSentenceFromTheFirstAsked()
+void TestTtsText::spokenPieces_data()
 {
-    const QString text = u"Is 1 < 2 & 3 > 2? Yes\u0007sir. Done."_s;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::newRow("words") << u"  Seven small\tbirds, (sat)  "_s
+                           << QStringList{u"Seven"_s, u"small"_s, u"birds,"_s, u"(sat)"_s};
+    // A long word of a spaced script stays whole: a mark inside it would change how it sounds.
+    QTest::newRow("long word") << u"Donaudampfschifffahrt ja"_s << QStringList{u"Donaudampfschifffahrt"_s, u"ja"_s};
+    QTest::newRow("Japanese without spaces")
+        << u"日本語の文章を読み上げます"_s << QStringList{u"日本語の"_s, u"文章を読"_s, u"み上げま"_s, u"す"_s};
+    QTest::newRow("Chinese with its punctuation")
+        << u"我们今天去公园，好吗"_s << QStringList{u"我们今天"_s, u"去公园，"_s, u"好吗"_s};
+    QTest::newRow("Latin run into Japanese") << u"Qt6アプリです"_s << QStringList{u"Qt6ア"_s, u"プリです"_s};
+    QTest::newRow("Korean words have spaces") << u"안녕하세요 여러분"_s << QStringList{u"안녕하세요"_s, u"여러분"_s};
+    // A character outside the BMP is never cut in two.
+    QTest::newRow("surrogate pairs") << u"𠀋𠀋𠀋𠀋𠀋"_s << QStringList{u"𠀋𠀋𠀋𠀋"_s, u"𠀋"_s};
+}
+
+void TestTtsText::spokenPieces()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, pieces);
+    const QString trimmed = text.trimmed();
+    const int start = int(text.indexOf(trimmed));
+    QStringList found;
+    for (const TextRange &piece : scrivio::tts::spokenPieces(text, {start, start + int(trimmed.size())})) {
+        QCOMPARE(spokenPieceEnd(text, piece.start, start + int(trimmed.size())), piece.end);
+        found.append(text.mid(piece.start, piece.end - piece.start));
+    }
+    QCOMPARE(found, pieces);
+}
+
+void TestTtsText::ssmlMarksEachPieceFromTheFirstSentenceAsked()
+{
+    const QString text = u"Is 1 < 2? Yes\u0007sir. 日本語の文章"_s;
     const QList<Sentence> sentences = splitSentences(text);
     QCOMPARE(sentences.size(), 3);
+    // A mark before every piece: the first named after its sentence, the others after the
+    // sentence and the piece's place in the text. A control character is no blank between
+    // pieces, and XML cannot carry it: it is read as a space.
     QCOMPARE(sentencesToSsml(text, sentences, 0),
-             u"<speak><s><mark name=\"0\"/>Is 1 &lt; 2 &amp; 3 &gt; 2?</s> <s><mark name=\"1\"/>Yes sir.</s> "
-             "<s><mark name=\"2\"/>Done.</s></speak>"_s);
-    QCOMPARE(sentencesToSsml(text, sentences, 2), u"<speak><s><mark name=\"2\"/>Done.</s></speak>"_s);
-    // Within a long sentence, a mark before every eighth word; only the first names a sentence.
-    const QString words = u"w0 w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12 w13 w14 w15 w16"_s;
-    QCOMPARE(sentencesToSsml(words, splitSentences(words), 0),
-             u"<speak><s><mark name=\"0\"/>w0 w1 w2 w3 w4 w5 w6 w7 <mark name=\"0.1\"/>w8 w9 w10 w11 w12 w13 w14 "
-             "w15 <mark name=\"0.2\"/>w16</s></speak>"_s);
-    QCOMPARE(sentenceOfMark(u"2"_s), 2);
-    QCOMPARE(sentenceOfMark(u"-1"_s), -1);
-    QCOMPARE(sentenceOfMark(u"2.1"_s), -1);
-    QCOMPARE(sentenceOfMark(u"mark"_s), -1);
+             u"<speak><s><mark name=\"0\"/>Is <mark name=\"0.3\"/>1 <mark name=\"0.5\"/>&lt; "
+             "<mark name=\"0.7\"/>2?</s> <s><mark name=\"1\"/>Yes sir.</s> "
+             "<s><mark name=\"2\"/>日本語の<mark name=\"2.23\"/>文章</s></speak>"_s);
+    QCOMPARE(sentencesToSsml(text, sentences, 2),
+             u"<speak><s><mark name=\"2\"/>日本語の<mark name=\"2.23\"/>文章</s></speak>"_s);
+}
+
+void TestTtsText::parsesSpokenMarks_data()
+{
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<int>("sentence");
+    QTest::addColumn<int>("pieceStart");
+    QTest::newRow("sentence") << u"2"_s << 2 << -1;
+    QTest::newRow("piece") << u"2.17"_s << 2 << 17;
+    QTest::newRow("negative") << u"-1"_s << -1 << -1;
+    QTest::newRow("negative piece") << u"2.-3"_s << -1 << -1;
+    QTest::newRow("no sentence") << u".3"_s << -1 << -1;
+    QTest::newRow("no piece") << u"3."_s << -1 << -1;
+    QTest::newRow("two dots") << u"1.2.3"_s << -1 << -1;
+    QTest::newRow("another program's") << u"mark"_s << -1 << -1;
+    QTest::newRow("empty") << QString() << -1 << -1;
+}
+
+void TestTtsText::parsesSpokenMarks()
+{
+    QFETCH(QString, mark);
+    QFETCH(int, sentence);
+    QFETCH(int, pieceStart);
+    QCOMPARE(parseSpokenMark(mark), (SpokenMark{sentence, pieceStart}));
 }
 
 void TestTtsText::languageIdFromSpeechd_data()
