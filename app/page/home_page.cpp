@@ -21,6 +21,7 @@
 #include "utils/ui_utils.h"
 #include "widgets/asset_images.h"
 #include "widgets/scanned_text_area.h"
+#include "widgets/spoken_word_mark.h"
 #include "widgets/state_tool_button.h"
 #include "widgets/tap_row.h"
 
@@ -172,6 +173,7 @@ HomePage::HomePage(QWidget *parent)
     m_textArea->setFrameShape(QFrame::NoFrame);
     m_textArea->setStyleSheet(textAreaStyle());
     m_textArea->setMinimumHeight(m_textArea->fontMetrics().lineSpacing() * 10);
+    m_spokenWordMark = new SpokenWordMark(m_textArea);
     textLayout->addWidget(m_textArea);
     layout->addWidget(textBand, 1);
 
@@ -225,6 +227,12 @@ HomePage::HomePage(QWidget *parent)
     connect(m_speed, &QToolButton::clicked, this, &HomePage::_showSliderDialog);
     connect(m_clear, &QToolButton::clicked, this, &HomePage::_clear);
     connect(m_speech, &SpeechController::changed, this, &HomePage::build);
+    connect(m_speech, &SpeechController::spokenWordChanged, this, [this] {
+        if (const auto &spoken = m_speech->spokenWord())
+            m_spokenWordMark->show(spoken->start, spoken->end, spoken->word);
+        else
+            m_spokenWordMark->clear();
+    });
     retranslate();
 }
 
@@ -436,6 +444,8 @@ void HomePage::_handleTextChanged(const QString &text)
     const TtsState state = m_speech->ttsState();
     LoggerUtils::d(u"handle text change "_s + text + u", "_s + boolText(state == TtsState::paused) + u", "_s
                    + boolText(state == TtsState::stopped));
+    // Pen scans only add at the end, which moves no word being read; an edit can.
+    m_speech->forgetSpokenWord();
     if (text.isEmpty() ? state != TtsState::stopped : state == TtsState::paused)
         m_speech->_stopAudio();
 }

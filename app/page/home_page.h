@@ -17,6 +17,7 @@ class BLEStateProvider;
 class HomeBottomNavWidget;
 class ScannedTextArea;
 class SpeechController;
+class SpokenWordMark;
 class StateToolButton;
 class TapRow;
 
@@ -78,6 +79,7 @@ private:
     QLabel *m_voiceLabel;
     QLabel *m_voiceName;
     ScannedTextArea *m_textArea;
+    SpokenWordMark *m_spokenWordMark;
     StateToolButton *m_readAloud; // checked while speech plays
     QToolButton *m_copy;
     QToolButton *m_speed;

@@ -71,7 +71,23 @@ SpeechController::SpeechController(std::function<QString()> text, QObject *paren
 void SpeechController::setState(TtsState state)
 {
     m_ttsState = state;
+    if (state == TtsState::stopped)
+        forgetSpokenWord();
     emit changed();
+}
+
+void SpeechController::setSpokenWord(std::optional<SpokenWord> word)
+{
+    if (m_spokenWord == word)
+        return;
+    m_spokenWord = std::move(word);
+    emit spokenWordChanged();
+}
+
+void SpeechController::forgetSpokenWord()
+{
+    m_followingWords = false;
+    setSpokenWord(std::nullopt);
 }
 
 void SpeechController::_initTTS()
@@ -88,12 +104,15 @@ void SpeechController::_initTTS()
         if (!self)
             return;
         LoggerUtils::d(u"tts play start"_s);
+        self->m_followingWords = true;
+        self->setSpokenWord(std::nullopt);
         self->setState(TtsState::playing);
     });
     m_ttsEngine->setCompletionHandler([self] {
         if (!self)
             return;
         LoggerUtils::d(u"tts play complete:"_s + ttsStateText(self->m_ttsState));
+        self->forgetSpokenWord(); // also while the paused utterance still has to be stopped
         if (self->m_ttsState == TtsState::paused)
             self->_stopAudio();
         else
@@ -123,8 +142,10 @@ void SpeechController::_initTTS()
         LoggerUtils::d(u"tts play error:"_s + message);
         self->setState(TtsState::stopped);
     });
-    m_ttsEngine->setProgressHandler([](const QString &, int start, int end, const QString &) {
+    m_ttsEngine->setProgressHandler([self](const QString &, int start, int end, const QString &word) {
         LoggerUtils::d(u"play tts progress:%1, %2"_s.arg(start).arg(end));
+        if (self && self->m_followingWords)
+            self->setSpokenWord(SpokenWord{start, end, word});
     });
 }
 

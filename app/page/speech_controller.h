@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace scrivio {
 
@@ -15,6 +16,15 @@ namespace scrivio {
 enum class TtsState { playing, stopped, paused, continued };
 
 QString ttsStateText(TtsState state); // "TtsState.playing", ...
+
+// The word the engine is speaking: start and end are UTF-16 offsets into the text it was given.
+struct SpokenWord {
+    int start = 0;
+    int end = 0;
+    QString word;
+
+    bool operator==(const SpokenWord &) const = default;
+};
 
 // Reads the scanned text aloud through the platform's text-to-speech engine: keeps the
 // speech state in step with the engine's events, chooses the voice of the speech language,
@@ -44,6 +54,13 @@ public:
     // a rebuild of the home screen would send the scan language to the pen once more.
     void setTextChanged(bool changed) { m_textChanged = changed; }
 
+    // The word being spoken; none before an utterance's first word, once it has ended
+    // (stopped, completed or failed), and after an edit of the text.
+    const std::optional<SpokenWord> &spokenWord() const { return m_spokenWord; }
+    // The user edited the text: the offsets of the utterance no longer match it, so its
+    // words are not reported until the next utterance starts.
+    void forgetSpokenWord();
+
     void _initTTS();
     void _clickPlayAudio();
     QCoro::Task<> _playAudio();
@@ -55,9 +72,13 @@ public:
 signals:
     // Every change of the speech state or speed: the home screen rebuilds.
     void changed();
+    // The spoken word changed. Apart from changed(): it comes with every word, and the home
+    // screen must not rebuild that often.
+    void spokenWordChanged();
 
 private:
     void setState(TtsState state);
+    void setSpokenWord(std::optional<SpokenWord> word);
 
     std::function<QString()> m_text;
     std::shared_ptr<platform::TextToSpeech> m_ttsEngine;
@@ -66,6 +87,10 @@ private:
     LanguageChoice m_synthesisLanguage{QStringLiteral("en-US"), QString()};
     QList<platform::TtsVoice> m_voices;
     bool m_textChanged = false;
+    std::optional<SpokenWord> m_spokenWord;
+    // Whether the engine's words are reported: from an utterance's start to its end or to an
+    // edit of the text.
+    bool m_followingWords = false;
 };
 
 // The language id a voice's locale stands for: "zh" and "zh-Hans..." are "zh-CN",

@@ -102,6 +102,24 @@ QString text(const QTextDocument *document, int from, int to)
     return result;
 }
 
+int documentPosition(const QTextDocument *document, int textOffset)
+{
+    int rest = qMax(0, textOffset); // characters of the text still to pass
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        // A real paragraph break is the "\n" before the block's text; a soft join is nothing.
+        if (block != document->begin() && !block.blockFormat().boolProperty(kSoftJoinProperty)) {
+            if (rest == 0)
+                return block.position() - 1;
+            --rest;
+        }
+        const int length = block.length() - 1; // without the paragraph separator
+        if (rest < length)
+            return block.position() + rest;
+        rest -= length;
+    }
+    return document->characterCount() - 1;
+}
+
 QTextBlockFormat hardBlockFormat(const QTextCursor &cursor)
 {
     QTextBlockFormat format = cursor.blockFormat();

@@ -32,6 +32,12 @@ void clear(QTextDocument *document);
 // out, line and paragraph breaks as "\n", every other character as it is.
 QString text(const QTextDocument *document, int from = 0, int to = -1);
 
+// The document position of the character at textOffset of text(document): the inverse of
+// text(), which leaves soft joins out. An offset at the end of a paragraph gives its line
+// break, or after a soft join the next paragraph's first character; one at or past the end
+// of the text gives the end of the document. The cost grows with the paragraphs before it.
+int documentPosition(const QTextDocument *document, int textOffset);
+
 // The format for a block the user starts (Enter, pasted lines): never a soft join.
 QTextBlockFormat hardBlockFormat(const QTextCursor &cursor);
 

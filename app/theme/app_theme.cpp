@@ -17,6 +17,8 @@ constexpr QRgb kSurfaceContainer = 0xF3EDF7;
 constexpr QRgb kOnSurface = 0x1D1B20;
 constexpr QRgb kOnSurfaceVariant = 0x49454F;
 constexpr QRgb kOutline = 0x79747E;
+// Not a tone of the scheme: a mark beside the primary colour's selection.
+constexpr QRgb kSpokenWordMark = 0x4A9496;
 
 } // namespace
 
@@ -46,6 +48,11 @@ QPalette lightPalette()
 QColor focusRingColor()
 {
     return QColor(kPrimary);
+}
+
+QColor spokenWordMarkColor()
+{
+    return QColor(kSpokenWordMark);
 }
 
 void applyAppTheme()

@@ -10,6 +10,10 @@ QPalette lightPalette();
 // stands out at better than 3:1 from the white and grey bands the controls sit on.
 QColor focusRingColor();
 constexpr int kFocusRingWidth = 2;
+// The background that marks the word being read aloud: a muted teal, far from the purple of
+// the selection, that stands out at better than 3:1 from the text area's grey and leaves the
+// text on it readable at better than 4.5:1.
+QColor spokenWordMarkColor();
 // Installs the theme for the whole application.
 void applyAppTheme();
 

@@ -17,6 +17,7 @@
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
+#include "state/scanned_text_document.h"
 #include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/shared_pre_utils.h"
@@ -34,9 +35,11 @@
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 
 #include <cmath>
@@ -67,6 +70,29 @@ double contrast(QRgb a, QRgb b)
     const double second = luminance(b);
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
+
+// Words "w0001 " to "w<last> ", each found once in a text of them.
+QString numberedWords(int first, int last)
+{
+    QString words;
+    for (int number = first; number <= last; ++number)
+        words += u"w%1 "_s.arg(number, 4, 10, QChar(u'0'));
+    return words;
+}
+
+// Characters of CJK text, each found once, with no spaces: a long run is cut into soft-joined
+// paragraphs at exactly kSoftJoinLength.
+QString cjkRun(int length)
+{
+    QString run;
+    for (int index = 0; index < length; ++index)
+        run += QChar(char16_t(0x4E00 + index));
+    return run;
+}
+
+// A saved session whose first two lines are each long enough to be kept in two soft-joined
+// paragraphs, followed by a line with a line separator.
+const QString kReadSession = numberedWords(1, 400) + u'\n' + cjkRun(2100) + u"\nSecond line\u2028after a separator."_s;
 
 // The app's style, answering one platform's convention for the order of dialog buttons.
 class ButtonLayoutStyle : public QProxyStyle {
@@ -779,6 +805,178 @@ private slots:
         QVERIFY2(ring >= kFocusRingWidth * (widget->width() + widget->height()), qPrintable(QString::number(ring)));
     }
 
+    void theSpokenWordIsMarkedWordByWord()
+    {
+        openHome();
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        QTextEdit::ExtraSelection other; // another extra selection, which stays
+        other.cursor = QTextCursor(area->document());
+        other.format.setProperty(QTextFormat::FullWidthSelection, true);
+        area->setExtraSelections({other});
+        const QString spoken = startReading(kReadSession);
+        const QTextBlock joined = area->document()->findBlockByNumber(1);
+        QVERIFY(joined.blockFormat().boolProperty(scanned_text::kSoftJoinProperty));
+        const QString beforeJoin = joined.previous().text().split(u' ', Qt::SkipEmptyParts).last();
+        const QString afterJoin = joined.text().section(u' ', 0, 0);
+        // Engines speak CJK text a few characters at a time, which may end at a soft join or
+        // run across it.
+        const QString cjk = cjkRun(2100);
+        const int cut = scanned_text::kSoftJoinLength;
+        const QString acrossJoin = cjk.mid(cut - 1, 1) + QChar::ParagraphSeparator + cjk.mid(cut, 1);
+        const QList<std::pair<QString, QString>> spokenAndMarked{{u"w0001"_s, u"w0001"_s},
+                                                                 {beforeJoin, beforeJoin},
+                                                                 {afterJoin, afterJoin},
+                                                                 {u"w0400"_s, u"w0400"_s},
+                                                                 {cjk.mid(cut - 2, 2), cjk.mid(cut - 2, 2)},
+                                                                 {cjk.mid(cut - 1, 2), acrossJoin},
+                                                                 {cjk.mid(cut, 2), cjk.mid(cut, 2)},
+                                                                 {u"Second"_s, u"Second"_s},
+                                                                 {u"after"_s, u"after"_s}};
+        QTextCursor selection = area->textCursor();
+        selection.setPosition(3);
+        selection.setPosition(9, QTextCursor::KeepAnchor);
+        area->setTextCursor(selection);
+
+        int previousStart = -1;
+        for (const auto &[word, marked] : spokenAndMarked) {
+            speak(spoken, word);
+            const QTextCursor mark = markedRange();
+            QCOMPARE(mark.selectedText(), marked);
+            QVERIFY(mark.selectionStart() > previousStart);
+            previousStart = mark.selectionStart();
+            QCOMPARE(area->textCursor().anchor(), 3);
+            QCOMPARE(area->textCursor().position(), 9);
+            QCOMPARE(area->extraSelections().size(), 2);
+        }
+        m_tts->onCancel();
+        QVERIFY(markedRange().isNull());
+        QCOMPARE(area->extraSelections().size(), 1);
+        QVERIFY(area->extraSelections().first().format.hasProperty(QTextFormat::FullWidthSelection));
+    }
+
+    void theMarkLastsWhileItsUtteranceMatchesTheText_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<bool>("markStays");
+        QTest::addColumn<bool>("laterWordsMarked");
+        QTest::newRow("pause") << u"pause"_s << true << true;
+        QTest::newRow("a scan from the pen") << u"scan"_s << true << true;
+        QTest::newRow("stop") << u"cancel"_s << false << false;
+        QTest::newRow("completion") << u"completion"_s << false << false;
+        QTest::newRow("error") << u"error"_s << false << false;
+        // Typed at the end: the later words' offsets still match, yet the utterance is done with.
+        QTest::newRow("an edit by the user") << u"edit"_s << false << false;
+        QTest::newRow("the next utterance") << u"start"_s << false << true;
+        QTest::newRow("a word the text does not hold there") << u"other word"_s << false << true;
+    }
+    void theMarkLastsWhileItsUtteranceMatchesTheText()
+    {
+        QFETCH(QString, event);
+        QFETCH(bool, markStays);
+        QFETCH(bool, laterWordsMarked);
+        openHome();
+        const QString spoken = startReading(kReadSession);
+        speak(spoken, u"w0002"_s);
+        QCOMPARE(markedRange().selectedText(), u"w0002"_s);
+        if (event == u"pause"_s) {
+            m_tts->onPause();
+        } else if (event == u"scan"_s) {
+            m_app->bleResultProvider()->updateState(u" More text."_s);
+        } else if (event == u"cancel"_s) {
+            m_tts->onCancel();
+        } else if (event == u"completion"_s) {
+            m_tts->onCompletion();
+        } else if (event == u"error"_s) {
+            m_tts->onError(u"no audio"_s);
+        } else if (event == u"edit"_s) {
+            auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+            area->moveCursor(QTextCursor::End);
+            QTest::keyClick(area, Qt::Key_X);
+        } else if (event == u"start"_s) {
+            m_tts->onStart();
+        } else {
+            const int start = spoken.indexOf(u"w0003"_s);
+            m_tts->onProgress(spoken, start, start + 5, u"w0004"_s);
+        }
+        QCOMPARE(markedRange().selectedText(), markStays ? u"w0002"_s : QString());
+        speak(spoken, u"w0300"_s);
+        QCOMPARE(markedRange().selectedText(), laterWordsMarked ? u"w0300"_s : QString());
+    }
+
+    // Lines that wrap: the view scrolls by lines laid out, not by paragraphs.
+    void theViewFollowsTheSpokenWordOutOfSight_data()
+    {
+        QTest::addColumn<bool>("viewAtTheEnd");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("in view") << false << u"p003"_s << false;
+        QTest::newRow("far below") << false << u"p150"_s << true;
+        QTest::newRow("above") << true << u"p003"_s << true;
+    }
+    void theViewFollowsTheSpokenWordOutOfSight()
+    {
+        QFETCH(bool, viewAtTheEnd);
+        QFETCH(QString, word);
+        QFETCH(bool, scrolls);
+        QStringList paragraphs;
+        for (int number = 1; number <= 200; ++number)
+            paragraphs.append(u"p%1 "_s.arg(number, 3, 10, QChar(u'0')) + numberedWords(1, 40));
+        openHome();
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        const QString spoken = startReading(paragraphs.join(u'\n'));
+        QTextCursor selection = area->textCursor();
+        selection.setPosition(1);
+        selection.setPosition(4, QTextCursor::KeepAnchor);
+        area->setTextCursor(selection);
+        QScrollBar *scrollBar = area->verticalScrollBar();
+        if (viewAtTheEnd)
+            scrollBar->setValue(scrollBar->maximum());
+        const int before = scrollBar->value();
+
+        speak(spoken, word);
+        QCOMPARE(scrollBar->value() != before, scrolls);
+        QTextCursor wordStart = markedRange();
+        wordStart.setPosition(wordStart.selectionStart());
+        const QRect shown = area->cursorRect(wordStart);
+        QVERIFY2(area->viewport()->rect().contains(shown), qPrintable(u"%1 %2"_s.arg(shown.y()).arg(shown.height())));
+        QCOMPARE(area->textCursor().anchor(), 1);
+        QCOMPARE(area->textCursor().position(), 4);
+        // The next paragraph is in view already.
+        const int after = scrollBar->value();
+        speak(spoken, u"p%1"_s.arg(word.mid(1).toInt() + 1, 3, 10, QChar(u'0')));
+        QCOMPARE(scrollBar->value(), after);
+    }
+
+    void theSpokenWordMarkIsReadableAndUnlikeTheSelection()
+    {
+        openHome();
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        const QString spoken = startReading(u"Read this aloud"_s);
+        speak(spoken, u"this"_s);
+        const QTextEdit::ExtraSelection mark = area->extraSelections().value(0);
+        const QColor color = mark.format.background().color();
+        QCOMPARE(color, spokenWordMarkColor());
+        const QImage view = area->viewport()->grab().toImage();
+        const QRgb background = view.pixel(view.width() - 4, view.height() - 4); // no text there
+        QCOMPARE(QColor(background), QColor(0xF3F3F3));
+        // The text keeps its own colour on the mark, unlike the selection's light text.
+        QVERIFY(!mark.format.hasProperty(QTextFormat::ForegroundBrush));
+        const QRgb text = area->palette().color(QPalette::Text).rgb();
+        QVERIFY2(contrast(color.rgb(), background) >= 3.0,
+                 qPrintable(QString::number(contrast(color.rgb(), background))));
+        QVERIFY2(contrast(text, color.rgb()) >= 4.5, qPrintable(QString::number(contrast(text, color.rgb()))));
+        QVERIFY(color != area->palette().color(QPalette::Highlight));
+        // Drawn behind the word.
+        QTextCursor at(area->document());
+        at.setPosition(mark.cursor.selectionStart());
+        const QPoint inWord = area->cursorRect(at).center() + QPoint(2, 0);
+        QVERIFY(view.rect().contains(inWord * view.devicePixelRatio()));
+        int marked = 0;
+        for (int x = 0; x < view.width(); ++x)
+            marked += view.pixel(x, int(inWord.y() * view.devicePixelRatio())) == color.rgb() ? 1 : 0;
+        QVERIFY(marked > 0);
+    }
+
     void aBrokenScanLanguageFailsThePdfWithAToast()
     {
         SharedPreUtils::setScanLanguage(u"not a record"_s);
@@ -801,6 +999,35 @@ private:
         QTRY_VERIFY(!home()->speech()->synthesisLanguage().name.isEmpty());
     }
     HomePage *home() const { return qobject_cast<HomePage *>(m_app->navigator()->top()); }
+    // Puts session in the scanned text, reads it aloud and lets the engine start; returns the
+    // text the engine was given.
+    QString startReading(const QString &session)
+    {
+        scanned_text::load(m_app->bleResultProvider()->textModel(), session);
+        m_tts->requests.clear();
+        findChild<QToolButton>(u"readAloudButton"_s)->click();
+        const QString spoken = m_tts->requests.value(3).mid(6);
+        Q_ASSERT(m_tts->requests.value(3).startsWith(u"speak "_s));
+        m_tts->onStart();
+        return spoken;
+    }
+    // The engine reports the first occurrence of word in the spoken text from offset from on.
+    void speak(const QString &spoken, const QString &word, qsizetype from = 0)
+    {
+        const int start = int(spoken.indexOf(word, from));
+        Q_ASSERT(start >= 0);
+        m_tts->onProgress(spoken, start, start + int(word.size()), word);
+    }
+    // The text area's spoken-word mark; a null cursor when there is none.
+    QTextCursor markedRange() const
+    {
+        const auto selections = findChild<ScannedTextArea>(u"scannedText"_s)->extraSelections();
+        for (const QTextEdit::ExtraSelection &selection : selections) {
+            if (selection.format.background().color() == spokenWordMarkColor())
+                return selection.cursor;
+        }
+        return QTextCursor();
+    }
     template<class T>
     T *findChild(const QString &name) const
     {

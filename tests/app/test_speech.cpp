@@ -71,6 +71,34 @@ private slots:
         QVERIFY(logText().contains(u"  "_s + logged));
     }
 
+    // The engine's words count from an utterance's start to its end; the mark on the home
+    // screen follows them.
+    void theSpokenWordFollowsTheUtterance()
+    {
+        QSignalSpy wordChanged(&*m_speech, &SpeechController::spokenWordChanged);
+        QSignalSpy changed(&*m_speech, &SpeechController::changed);
+        m_engine->onProgress(m_text, 0, 5, u"Hello"_s);
+        QCOMPARE(m_speech->spokenWord(), std::nullopt); // no utterance
+        m_engine->onStart();
+        m_engine->onProgress(m_text, 7, 12, u"World"_s);
+        QCOMPARE(m_speech->spokenWord(), (SpokenWord{7, 12, u"World"_s}));
+        QVERIFY(logText().contains(u"  play tts progress:7, 12"_s));
+        m_engine->onPause();
+        QCOMPARE(m_speech->spokenWord(), (SpokenWord{7, 12, u"World"_s}));
+        m_engine->onCompletion(); // while paused: the engine is asked to stop
+        QCOMPARE(m_speech->spokenWord(), std::nullopt);
+        QCOMPARE(wordChanged.count(), 2);
+        QCOMPARE(changed.count(), 3); // start, pause, stopped: no rebuild per word
+
+        m_engine->onStart();
+        m_speech->forgetSpokenWord(); // the text was edited
+        m_engine->onProgress(m_text, 7, 12, u"World"_s);
+        QCOMPARE(m_speech->spokenWord(), std::nullopt);
+        m_engine->onStart();
+        m_engine->onProgress(m_text, 0, 5, u"Hello"_s);
+        QCOMPARE(m_speech->spokenWord(), (SpokenWord{0, 5, u"Hello"_s}));
+    }
+
     void readAloudPlaysPausesAndContinues()
     {
         m_speech->_clickPlayAudio();

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using namespace Qt::StringLiterals;
@@ -154,6 +155,66 @@ private slots:
         QFETCH(QString, text);
         m_provider->textModel()->setPlainText(content);
         QCOMPARE(scanned_text::text(m_provider->textModel(), from, to), text);
+    }
+
+    // The paragraphs are sketched: "\n" starts a real paragraph, "|" a soft-joined one.
+    void textOffsetsFindTheirDocumentPositions_data()
+    {
+        QTest::addColumn<QString>("paragraphs");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("position");
+        // The text "ab\ncdef\ngh"; in the document "ab" 0-1, its break 2, "cd" 3-4, its soft
+        // join's separator 5, "ef\u2028gh" 6-10, the end 11.
+        const QString mixed = u"ab\ncd|ef\u2028gh"_s;
+        QTest::newRow("plain") << mixed << 1 << 1;
+        QTest::newRow("paragraph end before a line break") << mixed << 2 << 2;
+        QTest::newRow("after a line break") << mixed << 3 << 3;
+        QTest::newRow("paragraph end before a soft join") << mixed << 5 << 6;
+        QTest::newRow("after a soft join") << mixed << 6 << 7;
+        QTest::newRow("line separator") << mixed << 7 << 8;
+        QTest::newRow("after a line separator") << mixed << 8 << 9;
+        QTest::newRow("end of the text") << mixed << 10 << 11;
+        QTest::newRow("past the end") << mixed << 99 << 11;
+        QTest::newRow("before the start") << mixed << -1 << 0;
+        QTest::newRow("empty paragraph") << u"a\n\nb"_s << 2 << 2;
+        QTest::newRow("after an empty paragraph") << u"a\n\nb"_s << 3 << 3;
+        QTest::newRow("empty document") << QString() << 0 << 0;
+    }
+    void textOffsetsFindTheirDocumentPositions()
+    {
+        QFETCH(QString, paragraphs);
+        QFETCH(int, offset);
+        QFETCH(int, position);
+        QTextDocument *document = m_provider->textModel();
+        document->clear();
+        QTextCursor cursor(document);
+        QTextBlockFormat softJoin;
+        softJoin.setProperty(scanned_text::kSoftJoinProperty, true);
+        for (const QChar c : paragraphs) {
+            if (c == u'|')
+                cursor.insertBlock(softJoin);
+            else
+                cursor.insertText(QString(c));
+        }
+        QCOMPARE(scanned_text::documentPosition(document, offset), position);
+        // The inverse of text(): the text up to the position is the text before the offset.
+        QCOMPARE(scanned_text::text(document, 0, position), m_provider->text().left(qMax(0, offset)));
+    }
+
+    void everyCharacterOfALoadedSessionIsFoundAtItsOffset()
+    {
+        QString session;
+        for (int line = 0; line < 3; ++line)
+            session += QString(scanned_text::kSoftJoinLength + 500, QChar(u'a' + line)) + u"\nshort line\n"_s;
+        QTextDocument *document = m_provider->textModel();
+        scanned_text::load(document, session);
+        QVERIFY(document->blockCount() > 6); // soft joins among the line breaks
+        const QString text = m_provider->text();
+        QCOMPARE(text, session);
+        for (int offset = 0; offset < text.size(); ++offset) {
+            const QChar c = document->characterAt(scanned_text::documentPosition(document, offset));
+            QCOMPARE(c == QChar::ParagraphSeparator ? QChar(u'\n') : c, text.at(offset));
+        }
     }
 
 private:
