@@ -302,6 +302,11 @@ private slots:
         QTRY_VERIFY(home());
         QTRY_COMPARE(m_tts->voicesGate.waiting(), 1);
         QCOMPARE(home()->scanLanguage().id, u"ko-KR"_s);
+        // Shown at once, not when the voices come: the scan language does not depend on them.
+        QStringList shown;
+        for (const QLabel *label : findChild<TapRow>(u"scanLanguageRow"_s)->findChildren<QLabel *>())
+            shown.append(label->text());
+        QVERIFY2(shown.contains(u"Korean"_s), qPrintable(shown.join(u'|')));
         // The adapter's first report (0 published) comes before the pen, or it would reset it.
         QTRY_COMPARE(m_app->bleStateProvider()->state(), 0);
         m_central->advertise(u"pen"_s, u"Scrivio"_s);
