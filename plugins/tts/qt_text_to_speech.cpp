@@ -159,7 +159,9 @@ QCoro::Task<bool> QtTextToSpeechEngine::speak(QString text)
     m_errorBefore = m_speech.errorReason();
     m_errorStringBefore = m_speech.errorString();
     m_speech.say(m_speech.engine() == u"sapi"_s ? tts::escapeForSapi(text) : text);
-    if (newError()) {
+    // An engine that did not load or could not start stays in the Error state and drops the text
+    // without a word: its error is not new, but nothing would ever follow.
+    if (newError() || m_speech.state() == QTextToSpeech::Error) {
         m_announced = true; // not taken: no start before the error
         reportError(describeError(m_speech.errorReason(), m_speech.errorString()));
         co_return false;

@@ -39,6 +39,7 @@ private slots:
     void stopCancels_data();
     void stopCancels();
     void newTextReplacesTheUtterance();
+    void unknownEngineRefusesToSpeak();
 
 private:
     void verifySound(qint64 from, qint64 to, qint64 atLeastMs);
@@ -270,6 +271,22 @@ void TestQtTtsFlite::newTextReplacesTheUtterance()
     // What was played after the replacement is the sentence, not the rest of the story.
     const qint64 heard = m_recorder.soundMs(replaced, m_recorder.now());
     QVERIFY2(heard >= 400 && heard < 1400, qPrintable(u"%1 ms of sound"_s.arg(heard)));
+}
+
+void TestQtTtsFlite::unknownEngineRefusesToSpeak()
+{
+    scrivio::QtTextToSpeechEngine engine(u"no-such-engine"_s);
+    m_events.attach(engine);
+    QVERIFY(settle(engine.voices(), QList<TtsVoice>{{u"late"_s, {}}}).isEmpty());
+    QCOMPARE(settle(engine.setLanguage(u"en-US"_s), true), false);
+    // Refused, and said why; there is nothing to pause or to cancel afterwards.
+    QCOMPARE(settle(engine.speak(kSentence), true), false);
+    QVERIFY(m_events.waitFor(u"error"_s, 2000));
+    QCOMPARE(settle(engine.pause(), kLate), 0);
+    QCOMPARE(settle(engine.stop(), kLate), 1);
+    QTest::qWait(300);
+    QCOMPARE(m_events.kinds(), QStringList({u"error"_s}));
+    QVERIFY(!m_events.last().detail.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestQtTtsFlite)
