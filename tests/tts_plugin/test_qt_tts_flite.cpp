@@ -40,6 +40,7 @@ private slots:
     void stopCancels();
     void newTextReplacesTheUtterance();
     void unknownEngineRefusesToSpeak();
+    void engineFailureIsReportedWithTheEnginesMessage();
 
 private:
     void verifySound(qint64 from, qint64 to, qint64 atLeastMs);
@@ -287,6 +288,28 @@ void TestQtTtsFlite::unknownEngineRefusesToSpeak()
     QTest::qWait(300);
     QCOMPARE(m_events.kinds(), QStringList({u"error"_s}));
     QVERIFY(!m_events.last().detail.isEmpty());
+}
+
+void TestQtTtsFlite::engineFailureIsReportedWithTheEnginesMessage()
+{
+    // Qt 6.4's flite gives up on this text at this rate, every time: the sound server takes none
+    // of a piece of the sound at once, and flite reports "Audio streaming error.".
+    QCOMPARE(settle(m_tts->setSpeechRate(0.2), false), true);
+    QCOMPARE(settle(m_tts->speak(u"Hello there."_s), false), true);
+    QVERIFY(QTest::qWaitFor(
+        [this] { return m_events.timeOf(u"completion"_s) >= 0 || m_events.timeOf(u"error"_s) >= 0; }, 15000));
+    if (m_events.timeOf(u"completion"_s) >= 0)
+        QSKIP("this flite speaks the text: there is no failure to report");
+    QTest::qWait(500);
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"error"_s}));
+    QCOMPARE(m_events.last().detail, u"Audio streaming error."_s); // the engine's words for it
+
+    // The engine speaks again after the failure.
+    m_events.clear();
+    QCOMPARE(settle(m_tts->setSpeechRate(kNormalRate), false), true);
+    QCOMPARE(settle(m_tts->speak(kSentence), false), true);
+    QVERIFY(m_events.waitFor(u"completion"_s));
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"completion"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestQtTtsFlite)
