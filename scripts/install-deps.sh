@@ -11,9 +11,10 @@ packages=(
   # Bluetooth LE (QtBluetooth) and, for its tests, a mock BlueZ on a private D-Bus
   qt6-connectivity-dev dbus python3-dbusmock python3-dbus
   # speech: speech-dispatcher through libspeechd on Linux, QtTextToSpeech on Windows; for the
-  # tests a private speech-dispatcher with eSpeak NG and a PulseAudio server with a null sink
+  # tests a private speech-dispatcher with eSpeak NG and a PulseAudio server with a null sink,
+  # and Qt's flite engine (it plays through QtMultimedia) to speak through QTextToSpeech here
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  qt6-speech-dev qt6-declarative-dev pulseaudio pulseaudio-utils
+  qt6-speech-dev qt6-declarative-dev pulseaudio pulseaudio-utils qt6-speech-flite-plugin
   # Qt's own texts for standard controls in the six interface languages
   qt6-translations-l10n
   # fonts for the interface (Latin and CJK) and the rendered images

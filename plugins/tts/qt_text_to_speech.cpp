@@ -2,6 +2,7 @@
 
 #include "speech_text.h"
 
+#include <QTimer>
 #include <QVoice>
 
 #include <cmath>
@@ -11,6 +12,9 @@ using namespace Qt::StringLiterals;
 namespace scrivio {
 
 namespace {
+
+// How long an engine that entered the Error state gets to name its error.
+constexpr auto kErrorNamingTime = std::chrono::milliseconds(250);
 
 QString describeError(QTextToSpeech::ErrorReason reason, const QString &message)
 {
@@ -156,10 +160,14 @@ QCoro::Task<bool> QtTextToSpeechEngine::speak(QString text)
     m_spoke = false;
     m_announced = false;
     m_continuing = false;
+    m_failing = false;
+    ++m_utterance;
     m_errorBefore = m_speech.errorReason();
     m_errorStringBefore = m_speech.errorString();
     m_speech.say(m_speech.engine() == u"sapi"_s ? tts::escapeForSapi(text) : text);
-    if (newError()) {
+    // An engine that did not load or could not start stays in the Error state and drops the text
+    // without a word: its error is not new, but nothing would ever follow.
+    if (newError() || m_speech.state() == QTextToSpeech::Error) {
         m_announced = true; // not taken: no start before the error
         reportError(describeError(m_speech.errorReason(), m_speech.errorString()));
         co_return false;
@@ -218,8 +226,9 @@ void QtTextToSpeechEngine::handleState(QTextToSpeech::State state)
     case QTextToSpeech::Ready:
         if (newError()) {
             reportError(describeError(m_speech.errorReason(), m_speech.errorString()));
-        } else if (m_spoke) {
-            // A Ready left over from stopping the previous utterance comes before Speaking.
+        } else if (m_spoke && !m_failing) {
+            // A Ready left over from stopping the previous utterance comes before Speaking; the
+            // Ready that follows a failure leaves the failure to be reported.
             m_active = false;
             m_paused = false;
             announce();
@@ -230,7 +239,17 @@ void QtTextToSpeechEngine::handleState(QTextToSpeech::State state)
         }
         break;
     case QTextToSpeech::Error:
-        reportError(describeError(m_speech.errorReason(), m_speech.errorString()));
+        // flite (Qt 6.4) enters the Error state before it sets the error's reason, and names the
+        // error in errorOccurred just after: read now, the reason would be an earlier error's, or
+        // the Initialization flite shows while nothing has failed. errorOccurred reports it;
+        // should it not come, the reason the engine shows by then is reported.
+        if (m_failing)
+            break;
+        m_failing = true;
+        QTimer::singleShot(kErrorNamingTime, this, [this, utterance = m_utterance] {
+            if (m_active && m_failing && utterance == m_utterance)
+                reportError(describeError(m_speech.errorReason(), m_speech.errorString()));
+        });
         break;
     }
 }
@@ -246,6 +265,7 @@ void QtTextToSpeechEngine::reportError(const QString &message)
 {
     m_active = false;
     m_paused = false;
+    m_failing = false;
     announce();
     post([this, message] {
         if (m_onError)

@@ -49,6 +49,8 @@ private:
     bool m_announced = false; // start or continue has been reported
     bool m_paused = false;
     bool m_continuing = false;
+    bool m_failing = false;  // the engine is in the Error state; its error is not reported yet
+    quint64 m_utterance = 0; // counts the utterances, so that a late check knows its own
     // The engine's error as it stood when the utterance went out: SAPI and WinRT (Qt 6.4 to 6.8)
     // keep it and never enter the Error state, so a new one shows only as a change.
     QTextToSpeech::ErrorReason m_errorBefore = QTextToSpeech::ErrorReason::NoError;

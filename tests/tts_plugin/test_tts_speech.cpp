@@ -6,11 +6,11 @@
 #include "scrivio/plugin_registrar.h"
 #include "scrivio/service_registry.h"
 #include "speech_dispatcher_tts.h"
+#include "speech_recording.h"
 #include "tts_plugin.h"
 
 #include <QCoroTask>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +32,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace scrivio::platform;
+using namespace scrivio::test;
 
 namespace {
 
@@ -42,18 +43,6 @@ const auto kShort = u"Hello there."_s;
 const auto kStory = u"A boat sat on a lake. "
                     "Then the wind rose over the green hills and the dark cold water of the lake. "
                     "The boat came home. The end."_s;
-
-// The answer of a task, serving the event loop until it arrives; `late` when it does not.
-template<class T>
-T settle(QCoro::Task<T> &&task, T late, int timeoutMs = 15000)
-{
-    std::optional<T> result;
-    QObject context;
-    QCoro::connect(std::move(task), &context, [&result](T value) { result = std::move(value); });
-    if (!QTest::qWaitFor([&result] { return result.has_value(); }, timeoutMs))
-        return late;
-    return std::move(*result);
-}
 
 // The language ids of the program's language list: "en-US", "de-DE", ...
 QStringList listedLanguageIds()
@@ -77,18 +66,6 @@ std::optional<TtsVoice> voiceOfLanguage(const QList<TtsVoice> &voices, const QSt
     return std::nullopt;
 }
 
-// The progress events among events: where each piece spoken is, and the piece.
-template<class Events>
-QList<std::tuple<int, int, QString>> progressOf(const Events &events)
-{
-    QList<std::tuple<int, int, QString>> progress;
-    for (const auto &event : events) {
-        if (event.kind == u"progress"_s)
-            progress.append({event.start, event.end, event.detail});
-    }
-    return progress;
-}
-
 constexpr int kLate = -99;    // an answer no engine gives
 constexpr double kRate = 0.9; // fast, to keep the tests short
 
@@ -106,78 +83,6 @@ bool accepts(const QString &socketPath)
         ::close(probe);
     return connected;
 }
-
-// What the null sink plays, as it plays: parec reads its monitor in 20 ms pieces.
-class SoundRecorder {
-public:
-    bool start()
-    {
-        m_clock.start();
-        QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] { read(); });
-        m_parec.start(u"parec"_s,
-                      {u"--device=scrivio_null.monitor"_s, u"--format=s16le"_s, u"--rate=16000"_s, u"--channels=1"_s,
-                       u"--raw"_s, u"--latency-msec=20"_s});
-        return m_parec.waitForStarted(5000);
-    }
-    void finish()
-    {
-        m_parec.kill();
-        m_parec.waitForFinished(3000);
-    }
-    qint64 now() const { return m_clock.elapsed(); }
-    // Milliseconds of sound (samples clearly above silence) that arrived within [from, to).
-    qint64 soundMs(qint64 from, qint64 to) const
-    {
-        qint64 samples = 0;
-        for (const Piece &piece : m_pieces) {
-            if (piece.at >= from && piece.at < to)
-                samples += piece.loudSamples;
-        }
-        return samples / 16;
-    }
-    // When sound was last heard, or -1.
-    qint64 lastSoundAt() const
-    {
-        for (auto piece = m_pieces.crbegin(); piece != m_pieces.crend(); ++piece) {
-            if (piece->loudSamples > 0)
-                return piece->at;
-        }
-        return -1;
-    }
-
-private:
-    struct Piece {
-        qint64 at;
-        int loudSamples;
-    };
-    void read()
-    {
-        m_pending += m_parec.readAllStandardOutput();
-        const qsizetype usable = m_pending.size() & ~qsizetype(1);
-        int loud = 0;
-        for (qsizetype i = 0; i < usable; i += 2) {
-            const auto sample = qint16(quint8(m_pending.at(i)) | (quint8(m_pending.at(i + 1)) << 8));
-            if (sample > 600 || sample < -600)
-                ++loud;
-        }
-        m_pending.remove(0, usable);
-        m_pieces.append({m_clock.elapsed(), loud});
-    }
-
-    QProcess m_parec;
-    QElapsedTimer m_clock;
-    QByteArray m_pending;
-    QList<Piece> m_pieces;
-};
-
-// The engine's events as they arrive, with the time they arrived.
-struct Event {
-    QString kind; // start, completion, cancel, pause, continue, error, progress
-    qint64 at = 0;
-    int start = -1;
-    int end = -1;
-    QString detail; // the word of a progress, the message of an error
-};
 
 // A second speech-dispatcher client: another program that speaks at the same time.
 class OtherClient {
@@ -309,15 +214,11 @@ private slots:
     void deadSynthesizerReportsError();
 
 private:
-    void attach(TextToSpeech &engine);
-    QStringList kinds(qsizetype from = 0) const;
-    qint64 timeOf(const QString &kind, qsizetype from = 0) const;
-    bool waitFor(const QString &kind, int timeoutMs = 15000, qsizetype from = 0);
     void verifySound(qint64 from, qint64 to, qint64 atLeastMs);
 
     std::shared_ptr<TextToSpeech> m_tts;
     SoundRecorder m_recorder;
-    QList<Event> m_events;
+    EventLog m_events{m_recorder};
 };
 
 void TestTtsSpeech::initTestCase()
@@ -328,7 +229,7 @@ void TestTtsSpeech::initTestCase()
     TextToSpeechWindowsRegisterWithRegistrar(registrar.handle());
     m_tts = scrivio::ServiceRegistry::instance().get<TextToSpeech>();
     QVERIFY(m_tts);
-    attach(*m_tts);
+    m_events.attach(*m_tts);
     QVERIFY(m_recorder.start());
     QCOMPARE(settle(m_tts->setVolume(1.0), false), true);
     QCOMPARE(settle(m_tts->setSpeechRate(kRate), false), true);
@@ -349,48 +250,6 @@ void TestTtsSpeech::cleanupTestCase()
     m_recorder.finish();
     scrivio::ServiceRegistry::instance().clear();
     m_tts.reset();
-}
-
-void TestTtsSpeech::attach(TextToSpeech &engine)
-{
-    const auto record = [this](const QString &kind) {
-        return [this, kind] { m_events.append({kind, m_recorder.now(), -1, -1, {}}); };
-    };
-    engine.setStartHandler(record(u"start"_s));
-    engine.setCompletionHandler(record(u"completion"_s));
-    engine.setCancelHandler(record(u"cancel"_s));
-    engine.setPauseHandler(record(u"pause"_s));
-    engine.setContinueHandler(record(u"continue"_s));
-    engine.setErrorHandler([this](const QString &message) {
-        m_events.append({u"error"_s, m_recorder.now(), -1, -1, message});
-    });
-    engine.setProgressHandler([this](const QString &, int start, int end, const QString &word) {
-        m_events.append({u"progress"_s, m_recorder.now(), start, end, word});
-    });
-}
-
-QStringList TestTtsSpeech::kinds(qsizetype from) const
-{
-    QStringList kinds;
-    for (qsizetype i = from; i < m_events.size(); ++i) {
-        if (m_events.at(i).kind != u"progress"_s)
-            kinds.append(m_events.at(i).kind);
-    }
-    return kinds;
-}
-
-qint64 TestTtsSpeech::timeOf(const QString &kind, qsizetype from) const
-{
-    for (qsizetype i = from; i < m_events.size(); ++i) {
-        if (m_events.at(i).kind == kind)
-            return m_events.at(i).at;
-    }
-    return -1;
-}
-
-bool TestTtsSpeech::waitFor(const QString &kind, int timeoutMs, qsizetype from)
-{
-    return QTest::qWaitFor([&] { return timeOf(kind, from) >= 0; }, timeoutMs);
 }
 
 void TestTtsSpeech::verifySound(qint64 from, qint64 to, qint64 atLeastMs)
@@ -447,7 +306,7 @@ void TestTtsSpeech::germanTextIsSpokenByTheGermanVoice()
     PrivateServer server;
     QVERIFY(server.start(u"german"_s, true));
     scrivio::SpeechDispatcherTts engine;
-    attach(engine);
+    m_events.attach(engine);
     const std::optional<TtsVoice> german =
         voiceOfLanguage(settle(engine.voices(), QList<TtsVoice>{}, 30000), u"de-DE"_s);
     QVERIFY(german);
@@ -455,8 +314,8 @@ void TestTtsSpeech::germanTextIsSpokenByTheGermanVoice()
     QCOMPARE(settle(engine.setVoice(*german), false), true);
     const qint64 asked = m_recorder.now();
     QCOMPARE(settle(engine.speak(u"Guten Morgen. Wie geht es dir heute?"_s), false), true);
-    QVERIFY(waitFor(u"completion"_s));
-    verifySound(asked, timeOf(u"completion"_s) + 300, 500);
+    QVERIFY(m_events.waitFor(u"completion"_s));
+    verifySound(asked, m_events.timeOf(u"completion"_s) + 300, 500);
 
     // The module names the voice it spoke with last, and which language that voice is.
     QFile log(QDir(qEnvironmentVariable("SCRIVIO_TTS_TEST_DIR")).filePath(u"german/espeak-ng.log"_s));
@@ -475,18 +334,18 @@ void TestTtsSpeech::speaksToCompletionReportingEachWord()
     const QString text = u"  One two.\nThree & four <five>!  Six 3.5 seven?"_s;
     const qint64 asked = m_recorder.now();
     QCOMPARE(settle(m_tts->speak(text), false), true);
-    QVERIFY(waitFor(u"completion"_s));
+    QVERIFY(m_events.waitFor(u"completion"_s));
     QTest::qWait(200);
-    QCOMPARE(kinds(), QStringList({u"start"_s, u"completion"_s}));
-    verifySound(asked, timeOf(u"completion"_s) + 300, 500);
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"completion"_s}));
+    verifySound(asked, m_events.timeOf(u"completion"_s) + 300, 500);
     // The sound was made between start and completion, not before the start.
-    QCOMPARE(m_recorder.soundMs(asked, timeOf(u"start"_s) - 200), 0);
+    QCOMPARE(m_recorder.soundMs(asked, m_events.timeOf(u"start"_s) - 200), 0);
 
     // Each word, with its place in the whole text, between the start and the completion.
     const QList<std::tuple<int, int, QString>> expected{{2, 5, u"One"_s},   {6, 10, u"two."_s},  {11, 16, u"Three"_s},
                                                         {17, 18, u"&"_s},   {19, 23, u"four"_s}, {24, 31, u"<five>!"_s},
                                                         {33, 36, u"Six"_s}, {37, 40, u"3.5"_s},  {41, 47, u"seven?"_s}};
-    QCOMPARE(progressOf(m_events), expected);
+    QCOMPARE(m_events.progress(), expected);
     QCOMPARE(m_events.first().kind, u"start"_s);
     QCOMPARE(m_events.last().kind, u"completion"_s);
 }
@@ -500,7 +359,7 @@ void TestTtsSpeech::unpunctuatedJapaneseAtTheSlowestRateIsNoStall()
                          "ごはんをたべてほんをよみましたあしたもはれるといいなとおもいながらねました"_s;
     constexpr int kStallMs = 3000;
     scrivio::SpeechDispatcherTts engine{std::chrono::milliseconds(kStallMs)};
-    attach(engine);
+    m_events.attach(engine);
     const std::optional<TtsVoice> japanese =
         voiceOfLanguage(settle(engine.voices(), QList<TtsVoice>{}, 30000), u"ja-JP"_s);
     QVERIFY(japanese);
@@ -509,16 +368,17 @@ void TestTtsSpeech::unpunctuatedJapaneseAtTheSlowestRateIsNoStall()
     QCOMPARE(settle(engine.setSpeechRate(0.0), false), true);
     const qint64 asked = m_recorder.now();
     QCOMPARE(settle(engine.speak(text), false), true);
-    QVERIFY(QTest::qWaitFor([this] { return timeOf(u"completion"_s) >= 0 || timeOf(u"error"_s) >= 0; }, 90000));
-    QCOMPARE(kinds(), QStringList({u"start"_s, u"completion"_s}));
-    const qint64 spokenMs = timeOf(u"completion"_s) - timeOf(u"start"_s);
+    QVERIFY(QTest::qWaitFor(
+        [this] { return m_events.timeOf(u"completion"_s) >= 0 || m_events.timeOf(u"error"_s) >= 0; }, 90000));
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"completion"_s}));
+    const qint64 spokenMs = m_events.timeOf(u"completion"_s) - m_events.timeOf(u"start"_s);
     QVERIFY2(spokenMs > 3 * kStallMs, qPrintable(u"spoken in %1 ms"_s.arg(spokenMs)));
-    verifySound(asked, timeOf(u"completion"_s) + 300, 3 * kStallMs);
+    verifySound(asked, m_events.timeOf(u"completion"_s) + 300, 3 * kStallMs);
 
     // The pieces cover the text in order, a few characters each.
     QString covered;
     int previousEnd = 0;
-    for (const auto &[start, end, piece] : progressOf(m_events)) {
+    for (const auto &[start, end, piece] : m_events.progress()) {
         QCOMPARE(start, previousEnd);
         QVERIFY(end - start <= scrivio::tts::kCharactersPerPiece);
         covered += piece;
@@ -533,9 +393,10 @@ void TestTtsSpeech::fasterRateSpeaksFaster()
         if (!settle(m_tts->setSpeechRate(rate), false))
             return -1;
         m_events.clear();
-        if (!settle(m_tts->speak(u"Seven small birds sat on the old wall."_s), false) || !waitFor(u"completion"_s))
+        if (!settle(m_tts->speak(u"Seven small birds sat on the old wall."_s), false)
+            || !m_events.waitFor(u"completion"_s))
             return -1;
-        return timeOf(u"completion"_s) - timeOf(u"start"_s);
+        return m_events.timeOf(u"completion"_s) - m_events.timeOf(u"start"_s);
     };
     const qint64 slow = duration(0.6);
     const qint64 fast = duration(1.0);
@@ -552,7 +413,7 @@ void TestTtsSpeech::pauseSilencesAndSpeakContinuesFromThatSentence()
     const int thirdStart = int(kStory.indexOf(u"The boat came"_s));
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return std::any_of(m_events.cbegin(), m_events.cend(), [&](const Event &event) {
+            return std::any_of(m_events.all().cbegin(), m_events.all().cend(), [&](const Event &event) {
                 return event.kind == u"progress"_s && event.start >= secondStart;
             });
         },
@@ -562,8 +423,8 @@ void TestTtsSpeech::pauseSilencesAndSpeakContinuesFromThatSentence()
              qPrintable(m_events.last().detail));
     const qint64 paused = m_recorder.now();
     QCOMPARE(settle(m_tts->pause(), kLate), 1);
-    QVERIFY(waitFor(u"pause"_s, 2000));
-    QCOMPARE(kinds(), QStringList({u"start"_s, u"pause"_s}));
+    QVERIFY(m_events.waitFor(u"pause"_s, 2000));
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"pause"_s}));
     verifySound(paused - 400, paused, 100);
     // Quiet from shortly after the pause on: our message is gone, not merely held.
     QTest::qWait(1000);
@@ -574,8 +435,8 @@ void TestTtsSpeech::pauseSilencesAndSpeakContinuesFromThatSentence()
     const qsizetype resumedAt = m_events.size();
     const qint64 resumed = m_recorder.now();
     QCOMPARE(settle(m_tts->speak(u"Some other text."_s), false), true);
-    QVERIFY(waitFor(u"completion"_s, 20000, resumedAt));
-    QCOMPARE(kinds(resumedAt), QStringList({u"continue"_s, u"completion"_s}));
+    QVERIFY(m_events.waitFor(u"completion"_s, 20000, resumedAt));
+    QCOMPARE(m_events.kinds(resumedAt), QStringList({u"continue"_s, u"completion"_s}));
     const Event &firstProgress = m_events.at(resumedAt + 1);
     QCOMPARE(firstProgress.kind, u"progress"_s);
     QCOMPARE(firstProgress.start, secondStart); // again from the start of the paused sentence
@@ -599,7 +460,7 @@ void TestTtsSpeech::stopCancels()
     QFETCH(QStringList, events);
     if (state != u"idle"_s) {
         QCOMPARE(settle(m_tts->speak(kStory), false), true);
-        QVERIFY(waitFor(u"start"_s));
+        QVERIFY(m_events.waitFor(u"start"_s));
         QTest::qWait(400);
     }
     if (state == u"paused"_s)
@@ -607,15 +468,15 @@ void TestTtsSpeech::stopCancels()
     const qint64 stopped = m_recorder.now();
     QCOMPARE(settle(m_tts->stop(), kLate), 1);
     QTest::qWait(state == u"idle"_s ? 300 : 900); // late notices of the stopped message included
-    QCOMPARE(kinds(), events);
+    QCOMPARE(m_events.kinds(), events);
     QCOMPARE(m_recorder.soundMs(stopped + 400, m_recorder.now()), 0);
 
     if (state == u"paused"_s) {
         // The stop dropped the paused place: speaking starts anew, from the first sentence.
         m_events.clear();
         QCOMPARE(settle(m_tts->speak(kShort), false), true);
-        QVERIFY(waitFor(u"completion"_s));
-        QCOMPARE(kinds(), QStringList({u"start"_s, u"completion"_s}));
+        QVERIFY(m_events.waitFor(u"completion"_s));
+        QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"completion"_s}));
         QCOMPARE(m_events.at(1).kind, u"progress"_s);
         QCOMPARE(m_events.at(1).start, 0);
     }
@@ -624,17 +485,17 @@ void TestTtsSpeech::stopCancels()
 void TestTtsSpeech::newTextReplacesTheUtteranceWithoutStaleEvents()
 {
     QCOMPARE(settle(m_tts->speak(kStory), false), true);
-    QVERIFY(waitFor(u"start"_s));
+    QVERIFY(m_events.waitFor(u"start"_s));
     QTest::qWait(300);
     QCOMPARE(settle(m_tts->speak(kShort), false), true);
-    QVERIFY(waitFor(u"completion"_s));
+    QVERIFY(m_events.waitFor(u"completion"_s));
     QTest::qWait(500);
-    QCOMPARE(kinds(), QStringList({u"start"_s, u"cancel"_s, u"start"_s, u"completion"_s}));
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"cancel"_s, u"start"_s, u"completion"_s}));
     // Once the first text is cancelled, progress is about the new text only.
-    const qsizetype cancelled = kinds().indexOf(u"cancel"_s);
+    const qsizetype cancelled = m_events.kinds().indexOf(u"cancel"_s);
     qsizetype seen = 0;
     QStringList afterCancel;
-    for (const Event &event : std::as_const(m_events)) {
+    for (const Event &event : m_events.all()) {
         if (event.kind == u"progress"_s && seen > cancelled)
             afterCancel.append(event.detail);
         if (event.kind != u"progress"_s)
@@ -659,21 +520,21 @@ void TestTtsSpeech::pauseAndStopLeaveOtherProgramsSpeaking()
     QCOMPARE(settle(m_tts->stop(), kLate), 1);
     QVERIFY(QTest::qWaitFor([&] { return other.ended(talking) || other.cancelled(talking); }, 15000));
     QVERIFY(other.ended(talking));
-    QCOMPARE(kinds(), QStringList({u"start"_s, u"pause"_s, u"continue"_s, u"cancel"_s}));
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"pause"_s, u"continue"_s, u"cancel"_s}));
 
     // The other program, connected before our pause, speaks to its end while we are paused.
     m_events.clear();
     QCOMPARE(settle(m_tts->speak(kStory), false), true);
-    QVERIFY(waitFor(u"start"_s));
+    QVERIFY(m_events.waitFor(u"start"_s));
     QTest::qWait(300);
     QCOMPARE(settle(m_tts->pause(), kLate), 1);
-    QVERIFY(waitFor(u"pause"_s, 2000));
+    QVERIFY(m_events.waitFor(u"pause"_s, 2000));
     const qint64 asked = m_recorder.now();
     const int message = other.say("Another program is talking now.");
     QVERIFY(message >= 0);
     QVERIFY(QTest::qWaitFor([&] { return other.ended(message); }, 15000));
     verifySound(asked, m_recorder.now(), 500);
-    QCOMPARE(kinds(), QStringList({u"start"_s, u"pause"_s})); // and our pause stands
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"pause"_s})); // and our pause stands
 }
 
 void TestTtsSpeech::anotherProgramsPauseIsReportedAndSpeakContinues()
@@ -681,16 +542,16 @@ void TestTtsSpeech::anotherProgramsPauseIsReportedAndSpeakContinues()
     OtherClient other;
     QVERIFY(other.open());
     QCOMPARE(settle(m_tts->speak(kStory), false), true);
-    QVERIFY(waitFor(u"start"_s));
+    QVERIFY(m_events.waitFor(u"start"_s));
     QTest::qWait(500);
     // What a speech-dispatcher client built on Qt's engine does to pause: PAUSE ALL.
     QCOMPARE(spd_pause_all(other.connection()), 0);
     const auto resumeAll = qScopeGuard([&other] { spd_resume_all(other.connection()); });
-    QVERIFY(waitFor(u"pause"_s, 5000));
+    QVERIFY(m_events.waitFor(u"pause"_s, 5000));
     const qsizetype resumedAt = m_events.size();
     QCOMPARE(settle(m_tts->speak(kStory), false), true);
-    QVERIFY(waitFor(u"completion"_s, 30000, resumedAt));
-    QCOMPARE(kinds(), QStringList({u"start"_s, u"pause"_s, u"continue"_s, u"completion"_s}));
+    QVERIFY(m_events.waitFor(u"completion"_s, 30000, resumedAt));
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"pause"_s, u"continue"_s, u"completion"_s}));
 }
 
 void TestTtsSpeech::lostServerReportsError()
@@ -703,13 +564,13 @@ void TestTtsSpeech::lostServerReportsError()
     TextToSpeechWindowsRegisterWithRegistrar(registrar.handle());
     const std::shared_ptr<TextToSpeech> engine = scrivio::ServiceRegistry::instance().get<TextToSpeech>();
     QVERIFY(engine && engine != m_tts);
-    attach(*engine);
+    m_events.attach(*engine);
     QCOMPARE(settle(engine->speak(kStory), false), true);
-    QVERIFY(waitFor(u"start"_s));
+    QVERIFY(m_events.waitFor(u"start"_s));
 
     server.kill();
-    QVERIFY(waitFor(u"error"_s, 5000));
-    QCOMPARE(kinds(), QStringList({u"start"_s, u"error"_s}));
+    QVERIFY(m_events.waitFor(u"error"_s, 5000));
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"error"_s}));
     QVERIFY(!m_events.last().detail.isEmpty());
     // Nothing left to stop or pause, and no write to the dead socket ends the program.
     QCOMPARE(settle(engine->pause(), kLate), 0);
@@ -724,19 +585,19 @@ void TestTtsSpeech::deadSynthesizerReportsError()
     PrivateServer server;
     QVERIFY(server.start(u"stall"_s));
     scrivio::SpeechDispatcherTts engine(std::chrono::milliseconds(2500));
-    attach(engine);
+    m_events.attach(engine);
     QCOMPARE(settle(engine.setSpeechRate(kRate), false), true);
     QCOMPARE(settle(engine.speak(kStory), false), true);
-    QVERIFY(waitFor(u"start"_s));
+    QVERIFY(m_events.waitFor(u"start"_s));
     QTest::qWait(300);
-    QCOMPARE(kinds(), QStringList({u"start"_s})); // marks keep it going so far
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s})); // marks keep it going so far
 
     const QList<pid_t> modules = server.modules();
     QVERIFY(!modules.isEmpty());
     for (const pid_t module : modules)
         ::kill(module, SIGKILL);
-    QVERIFY(waitFor(u"error"_s, 6000));
-    QCOMPARE(kinds(), QStringList({u"start"_s, u"error"_s}));
+    QVERIFY(m_events.waitFor(u"error"_s, 6000));
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"error"_s}));
     QCOMPARE(settle(engine.stop(), kLate), 1);
     QTest::qWait(300);
     QCOMPARE(m_events.last().kind, u"error"_s);
