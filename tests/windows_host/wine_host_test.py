@@ -17,7 +17,8 @@ PREFIX = os.path.join(WORK, "prefix")
 RECORD = os.path.join(WORK, "record.txt")
 PERSONALIZE = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
 DESKTOP = r"HKCU\Control Panel\Desktop"
-PLUGINS = ["TextToSpeechWindows", "PermissionHandlerWindows", "BluetoothLeWindows", "UrlLauncherWindows"]
+PLUGINS = ["TextToSpeechWindows", "PermissionHandlerWindows", "BluetoothLeWindows", "UrlLauncherWindows",
+           "TextInjectorWindows"]
 WM_SIZE = 5
 WM_FONTCHANGE = 29
 # What the stand-in engine writes when it is created, and the host when the view fails.
