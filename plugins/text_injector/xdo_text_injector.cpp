@@ -58,11 +58,13 @@ QCoro::Task<bool> XdoTextInjector::type(QString text)
 {
     if (support() != Support::Supported)
         co_return false;
-    // The work holds the library and the lock, so it may outlive the injector.
-    const bool typed = co_await runInPool<bool>([library = m_library, typing = m_typing, text] {
-        const std::lock_guard oneAtATime(*typing);
+    // The work holds the library and the lock, so it may outlive the injector. Made before the
+    // wait: GCC 12 mishandles a lambda's captures inside a co_await expression.
+    const QFuture<bool> typing = runInPool<bool>([library = m_library, lock = m_typing, text] {
+        const std::lock_guard oneAtATime(*lock);
         return typeWithXdo(*library, text);
     });
+    const bool typed = co_await typing;
     if (!typed)
         qWarning("type into apps: libxdo did not type all of the text");
     co_return typed;
