@@ -5,9 +5,11 @@
 // The types of libxdo and libX11 that pass through here, declared without their headers:
 // Xlib's macros (None, Bool, Status, ...) clash with Qt's names.
 struct xdo;
+// NOLINTBEGIN(bugprone-reserved-identifier): Xlib's own names for its structures
 struct _XDisplay;
 struct _XkbDesc;
 struct _XkbMapChanges;
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace scrivio {
 
