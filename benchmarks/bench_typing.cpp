@@ -1,9 +1,9 @@
 // What typing a 1 KB scan into another program costs, through libxdo on the X display of
-// DISPLAY: from the call until every keystroke is sent and the keymap is restored, and until a
-// text field (of this program, holding the focus) shows the whole scan. A scan of German
-// text, whose few letters outside a US keymap take one batch of spare keys, and one of
-// Japanese text, whose many different characters take several. Run under an X server of its
-// own: xvfb-run -a build/benchmarks/bench_typing
+// DISPLAY: from the call until every keystroke is sent (the keymap is restored after that), and
+// until a text field of this program, holding the focus, shows the whole scan. Scans of German
+// text, whose few letters outside a US keymap take one batch of spare keys, of Japanese text,
+// and of CJK characters all different, which take several batches.
+// Run under an X server of its own: xvfb-run -a build/benchmarks/bench_typing
 #include "median.h"
 #include "xdo_text_injector.h"
 
@@ -26,6 +26,15 @@ QString kilobyteOf(const QString &sentence)
     QString text;
     while ((text + sentence).toUtf8().size() <= 1024)
         text += sentence;
+    return text;
+}
+
+// The worst case: more different characters than the spare keys hold, so several batches.
+QString distinctCjk(int count)
+{
+    QString text;
+    for (int index = 0; index < count; ++index)
+        text += QChar(char16_t(0x4E00 + 7 * index));
     return text;
 }
 
@@ -53,6 +62,7 @@ int main(int argc, char **argv)
     } scans[] = {
         {"German", kilobyteOf(u"Ein Stück Text mit Umlauten: Äpfel, Öl, Übermut, Grüße. "_s)},
         {"Japanese", kilobyteOf(u"日本語のテキストもスキャンできます。漢字と仮名が混ざった文章です。"_s)},
+        {"CJK, every character different", distinctCjk(341)},
     };
     bool allShown = true;
     for (const auto &scan : scans) {

@@ -11,24 +11,6 @@
 
 namespace scrivio {
 
-namespace {
-
-// Runs blocking work on the global thread pool; the future carries its result.
-template<class T, class Work>
-QFuture<T> runInPool(Work work)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
-        promise->addResult(work());
-        promise->finish();
-    });
-    return future;
-}
-
-} // namespace
-
 XdoTextInjector::XdoTextInjector(const char *libraryFile)
     : m_libraryFile(libraryFile)
 {
@@ -58,11 +40,17 @@ QCoro::Task<bool> XdoTextInjector::type(QString text)
 {
     if (support() != Support::Supported)
         co_return false;
-    // The work holds the library and the lock, so it may outlive the injector. Made before the
-    // wait: GCC 12 mishandles a lambda's captures inside a co_await expression.
-    const QFuture<bool> typing = runInPool<bool>([library = m_library, lock = m_typing, text] {
-        const std::lock_guard oneAtATime(*lock);
-        return typeWithXdo(*library, text);
+    // The result comes as soon as the keystrokes are out; the work goes on restoring the keymap,
+    // and the next text waits for that (see typeWithXdo). It holds the library: it may outlive
+    // the injector.
+    auto result = std::make_shared<QPromise<bool>>();
+    const QFuture<bool> typing = result->future();
+    result->start();
+    QThreadPool::globalInstance()->start([library = m_library, text, result] {
+        typeWithXdo(*library, text, [&result](bool typed) {
+            result->addResult(typed);
+            result->finish();
+        });
     });
     const bool typed = co_await typing;
     if (!typed)

@@ -4,7 +4,6 @@
 #include "scrivio/platform/text_injector.h"
 
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace scrivio {
@@ -23,7 +22,6 @@ private:
     const char *m_libraryFile;
     mutable std::optional<Support> m_support;
     mutable std::shared_ptr<const Libxdo> m_library;
-    std::shared_ptr<std::mutex> m_typing = std::make_shared<std::mutex>();
 };
 
 } // namespace scrivio

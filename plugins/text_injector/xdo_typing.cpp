@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <mutex>
 #include <thread>
 #include <unordered_set>
 
@@ -54,12 +55,17 @@ private:
 
 } // namespace
 
-bool typeWithXdo(const Libxdo &library, const QString &text)
+void typeWithXdo(const Libxdo &library, const QString &text, const std::function<void(bool typed)> &sent)
 {
+    // The spare keys belong to the display, whoever types: one text at a time in this process.
+    static std::mutex typing;
+    const std::lock_guard oneAtATime(typing);
     const Utf8Decoding utf8;
     xdo_t *keymapReader = library.xdo_new(nullptr);
-    if (!keymapReader)
-        return false;
+    if (!keymapReader) {
+        sent(false);
+        return;
+    }
     std::unordered_set<char32_t> keymap;
     for (int index = 0; index < keymapReader->charcodes_len; ++index)
         keymap.insert(char32_t(keymapReader->charcodes[index].key));
@@ -83,12 +89,12 @@ bool typeWithXdo(const Libxdo &library, const QString &text)
         if (typist)
             library.xdo_free(typist);
     }
+    sent(typed);
     if (bound) {
         std::this_thread::sleep_for(kBindingsKept);
         spareKeys.release();
     }
     library.xdo_free(keymapReader);
-    return typed;
 }
 
 } // namespace scrivio

@@ -96,7 +96,8 @@ private slots:
         QVERIFY(spare > 0);
         XdoTextInjector injector;
         QVERIFY(QCoro::waitFor(injector.type(u"Ärger über 日本"_s)));
-        QCOMPARE(spareKeysNow(*library), spare);
+        // Restored a while after the last keystroke.
+        QTRY_COMPARE_WITH_TIMEOUT(spareKeysNow(*library), spare, 5000);
     }
 
     void withoutTheLibraryNothingIsTyped()
