@@ -40,10 +40,10 @@ void appendUtf8(std::string &utf8, char32_t character)
 
 } // namespace
 
-std::vector<TypingBatch> planTyping(const QString &text, const std::function<bool(char32_t)> &inKeymap,
-                                    std::size_t spareKeys)
+TypingPlan planTyping(const QString &text, const std::function<bool(char32_t)> &inKeymap, std::size_t spareKeys)
 {
-    std::vector<TypingBatch> batches(1);
+    TypingPlan plan{std::vector<TypingBatch>(1)};
+    std::vector<TypingBatch> &batches = plan.batches;
     std::size_t shiftedOnly = 0;
     const QList<uint> characters = text.toUcs4();
     for (qsizetype index = 0; index < characters.size(); ++index) {
@@ -55,9 +55,12 @@ std::vector<TypingBatch> planTyping(const QString &text, const std::function<boo
             continue;
         }
         std::vector<char32_t> &toBind = batches.back().toBind;
-        const bool needsKey = spareKeys > 0 && printable(character) && !inKeymap(character)
-            && std::find(toBind.begin(), toBind.end(), character) == toBind.end();
-        if (needsKey) {
+        const bool missing = printable(character) && !inKeymap(character);
+        if (missing && spareKeys == 0) {
+            plan.complete = false;
+            continue;
+        }
+        if (missing && std::find(toBind.begin(), toBind.end(), character) == toBind.end()) {
             const std::size_t shifted = shiftedOnly + (shiftedByLibxdo(character) ? 1 : 0);
             if (keysFor(toBind.size() + 1, shifted) > spareKeys) {
                 batches.emplace_back();
@@ -68,7 +71,7 @@ std::vector<TypingBatch> planTyping(const QString &text, const std::function<boo
         }
         appendUtf8(batches.back().utf8, character);
     }
-    return batches;
+    return plan;
 }
 
 std::vector<KeyLevels> keyLevels(const std::vector<char32_t> &characters)

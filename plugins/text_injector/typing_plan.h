@@ -24,10 +24,13 @@ struct KeyLevels {
 
 // Cuts text into batches whose characters missing from the keymap fit on spareKeys keys,
 // in the order of the text. Line breaks (CR LF, LF, CR, U+2028, U+2029) become '\r'. Without
-// spare keys everything is one batch and nothing is bound: libxdo then binds each character
-// itself.
-std::vector<TypingBatch> planTyping(const QString &text, const std::function<bool(char32_t)> &inKeymap,
-                                    std::size_t spareKeys);
+// spare keys such characters are left out and the plan is not complete: libxdo would bind each
+// to key 0, which the X server refuses with an error that ends the program.
+struct TypingPlan {
+    std::vector<TypingBatch> batches;
+    bool complete = true; // every character of the text is in a batch
+};
+TypingPlan planTyping(const QString &text, const std::function<bool(char32_t)> &inKeymap, std::size_t spareKeys);
 
 // Puts characters on keys, two to a key. libxdo holds Shift for the capitals of Basic Latin and
 // Latin-1 whatever the key, so those are always the shifted character of their key.

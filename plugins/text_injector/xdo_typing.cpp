@@ -70,12 +70,12 @@ void typeWithXdo(const Libxdo &library, const QString &text, const std::function
     for (int index = 0; index < keymapReader->charcodes_len; ++index)
         keymap.insert(char32_t(keymapReader->charcodes[index].key));
     SpareKeys spareKeys(library, keymapReader->xdpy);
-    const std::vector<TypingBatch> batches = planTyping(
+    const TypingPlan plan = planTyping(
         text, [&keymap](char32_t character) { return keymap.contains(character); }, spareKeys.count());
 
-    bool typed = true;
+    bool typed = plan.complete;
     bool bound = false;
-    for (const TypingBatch &batch : batches) {
+    for (const TypingBatch &batch : plan.batches) {
         if (!batch.toBind.empty()) {
             if (bound)
                 std::this_thread::sleep_for(kBindingsKept);

@@ -47,12 +47,12 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, typed);
-        QCOMPARE(texts(planTyping(text, usKeymap, 10)), QStringList{typed});
+        QCOMPARE(texts(planTyping(text, usKeymap, 10).batches), QStringList{typed});
     }
 
     void onlyCharactersMissingFromTheKeymapAreBoundOnceEach()
     {
-        const auto batches = planTyping(u"Ça, ça, 日本 😀\n\u0007"_s, usKeymap, 10);
+        const auto batches = planTyping(u"Ça, ça, 日本 😀\n\u0007"_s, usKeymap, 10).batches;
         QCOMPARE(batches.size(), size_t(1));
         // Control characters have no key; libxdo skips them.
         QCOMPARE(batches.front().toBind, (Characters{U'Ç', U'ç', U'日', U'本', U'😀'}));
@@ -71,8 +71,8 @@ private slots:
             << u"ÄÖÜ"_s << 2 << QStringList{u"ÄÖ"_s, u"Ü"_s} << QList<Characters>{{U'Ä', U'Ö'}, {U'Ü'}};
         QTest::newRow("a character again in a later batch is bound again")
             << u"日本日語"_s << 1 << QStringList{u"日本日"_s, u"語"_s} << QList<Characters>{{U'日', U'本'}, {U'語'}};
-        QTest::newRow("no spare keys: libxdo binds each itself")
-            << u"日本"_s << 0 << QStringList{u"日本"_s} << QList<Characters>{{}};
+        QTest::newRow("no spare keys: what the keymap lacks is left out")
+            << u"a日b本"_s << 0 << QStringList{u"ab"_s} << QList<Characters>{{}};
     }
     void aTextIsCutWhereItsCharactersNoLongerFitTheSpareKeys()
     {
@@ -80,12 +80,13 @@ private slots:
         QFETCH(int, spareKeys);
         QFETCH(QStringList, batches);
         QFETCH(QList<Characters>, bound);
-        const auto planned = planTyping(text, usKeymap, size_t(spareKeys));
-        QCOMPARE(texts(planned), batches);
+        const TypingPlan plan = planTyping(text, usKeymap, size_t(spareKeys));
+        QCOMPARE(texts(plan.batches), batches);
         QList<Characters> planBound;
-        for (const TypingBatch &batch : planned)
+        for (const TypingBatch &batch : plan.batches)
             planBound.append(batch.toBind);
         QCOMPARE(planBound, bound);
+        QCOMPARE(plan.complete, spareKeys > 0);
     }
 
     void latin1CapitalsAreAlwaysTheShiftedCharacterOfTheirKey_data()
