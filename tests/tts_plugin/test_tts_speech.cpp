@@ -357,7 +357,7 @@ void TestTtsSpeech::unpunctuatedJapaneseAtTheSlowestRateIsNoStall()
     // stall timeout, and only the marks within it show that speech goes on.
     const QString text = u"きょうはとてもいいてんきなのでこうえんにいってともだちとあそびましたそれからいえにかえって"
                          "ごはんをたべてほんをよみましたあしたもはれるといいなとおもいながらねました"_s;
-    constexpr int kStallMs = 3000;
+    constexpr qint64 kStallMs = 3000;
     scrivio::SpeechDispatcherTts engine{std::chrono::milliseconds(kStallMs)};
     m_events.attach(engine);
     const std::optional<TtsVoice> japanese =

@@ -15,9 +15,9 @@ public:
     // Whether typing can work on this desktop, and if not, why.
     enum class Support {
         Supported,
-        WaylandSession,  // a Wayland session: programs cannot type into other programs' windows
-        LibraryMissing,  // the library that types is not installed
-        NoDisplay,       // no display to type on
+        WaylandSession, // a Wayland session: programs cannot type into other programs' windows
+        LibraryMissing, // the library that types is not installed
+        NoDisplay,      // no display to type on
     };
 
     virtual ~TextInjector() = default;
