@@ -13,6 +13,7 @@
 #include "state/language_provider.h"
 #include "state/scanned_session.h"
 #include "state/session_file.h"
+#include "state/type_into_apps_provider.h"
 #include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/logger_utils.h"
@@ -55,6 +56,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
     , m_languageProvider(new LanguageProvider(this))
     , m_bleStateProvider(new BLEStateProvider(this))
     , m_bleResultProvider(new BLEResultProvider(this))
+    , m_typeIntoAppsProvider(new TypeIntoAppsProvider(this))
     , m_navigator(new Navigator(this))
     , m_overlay(new ToastOverlay(this))
 {
@@ -104,6 +106,9 @@ void MyApp::wirePenLink()
     BLEHelper &pen = BLEHelper::INSTANCE;
     connect(&pen, &BLEHelper::statePublished, m_bleStateProvider, &BLEStateProvider::updateState, Qt::DirectConnection);
     connect(&pen, &BLEHelper::scanReceived, m_bleResultProvider, &BLEResultProvider::updateState, Qt::DirectConnection);
+    // After the scanned text: the scan is kept whatever happens to its typing.
+    connect(&pen, &BLEHelper::scanReceived, m_typeIntoAppsProvider, &TypeIntoAppsProvider::typeScan,
+            Qt::DirectConnection);
     connect(
         &pen, &BLEHelper::noticeRaised, this, [](BLEAbs::Notice notice) { UIUtils::showToast(noticeText(notice)); },
         Qt::DirectConnection);

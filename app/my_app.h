@@ -13,6 +13,7 @@ class LanguageProvider;
 class Navigator;
 class ScannedSession;
 class ToastOverlay;
+class TypeIntoAppsProvider;
 
 struct AppOptions {
     // How long the launch screen stays before the home screen replaces it.
@@ -32,6 +33,7 @@ public:
     LanguageProvider *languageProvider() const { return m_languageProvider; }
     BLEStateProvider *bleStateProvider() const { return m_bleStateProvider; }
     BLEResultProvider *bleResultProvider() const { return m_bleResultProvider; }
+    TypeIntoAppsProvider *typeIntoAppsProvider() const { return m_typeIntoAppsProvider; }
     Navigator *navigator() const { return m_navigator; }
     ToastOverlay *overlay() const { return m_overlay; }
     // The saved scanned text; none when the platform has no data folder.
@@ -52,6 +54,7 @@ private:
     LanguageProvider *m_languageProvider;
     BLEStateProvider *m_bleStateProvider;
     BLEResultProvider *m_bleResultProvider;
+    TypeIntoAppsProvider *m_typeIntoAppsProvider;
     Navigator *m_navigator;
     ToastOverlay *m_overlay;
     ScannedSession *m_session = nullptr;

@@ -51,9 +51,11 @@ done < <(find "$root/build" -path '*/export/*/*_export.h')
 
 # The compiler's arguments for one source, one a line: those the Linux build compiles it with
 # or, for a source that build leaves out, those of the nearest source it compiles in the same
-# folder or above (the same library's). Kept are defines, include folders and warnings; the
-# folders of Linux-only libraries (libspeechd, GLib, Qt's linux-g++ platform folder) and the
-# defines that only the Linux build sets are left out.
+# folder or above (the same library's). A library of which the Linux build compiles nothing at
+# all gets those of the first source it compiles beneath the nearest folder above that holds
+# any: another library of the same layer, with that layer's include folders. Kept are defines,
+# include folders and warnings; the folders of Linux-only libraries (libspeechd, GLib, Qt's
+# linux-g++ platform folder) and the defines that only the Linux build sets are left out.
 windows_flags() {
   /usr/bin/python3 - "$commands" "$root" "$scratch/export" "$1" <<'EOF'
 import json, os, shlex, sys
@@ -64,15 +66,25 @@ kept_system_folders = ("/usr/include/x86_64-linux-gnu/qt6", "/usr/include/qcoro6
 
 entries = {entry["file"]: entry for entry in json.load(open(commands))}
 path = os.path.join(root, source)
+
+def first_compiled(folder, beneath):
+    files = sorted(file for file in entries
+                   if (file.startswith(folder + "/") if beneath else os.path.dirname(file) == folder))
+    return entries[files[0]] if files else None
+
 entry = entries.get(path)
 folder = os.path.dirname(path)
 while entry is None:
-    siblings = sorted(file for file in entries if os.path.dirname(file) == folder)
-    if siblings:
-        entry = entries[siblings[0]]
-    elif folder == root:
-        sys.exit(f"{source}: no source in its folder or above is in {commands}")
+    entry = first_compiled(folder, beneath=False)
+    if folder == root:
+        break
     folder = os.path.dirname(folder)
+folder = os.path.dirname(path)
+while entry is None and folder != root:
+    entry = first_compiled(folder, beneath=True)
+    folder = os.path.dirname(folder)
+if entry is None:
+    sys.exit(f"{source}: no source in its folder, above it or beside it is in {commands}")
 
 def include_folder(folder):
     if os.path.basename(os.path.dirname(folder)) == "export":

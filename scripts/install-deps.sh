@@ -15,6 +15,9 @@ packages=(
   # and Qt's flite engine (it plays through QtMultimedia) to speak through QTextToSpeech here
   libspeechd-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   qt6-speech-dev qt6-declarative-dev pulseaudio pulseaudio-utils qt6-speech-flite-plugin
+  # typing scans into other programs on X11: libxdo, loaded at run time (its header checks the
+  # signatures at build time); xdotool, listed below, drives the tests' windows
+  libxdo-dev libxdo3
   # Qt's own texts for standard controls in the six interface languages
   qt6-translations-l10n
   # fonts for the interface (Latin and CJK) and the rendered images

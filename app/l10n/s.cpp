@@ -310,6 +310,26 @@ QString S::text_scanned_text() const
     return text(u"text_scanned_text"_s);
 }
 
+QString S::text_type_into_apps() const
+{
+    return text(u"text_type_into_apps"_s);
+}
+
+QString S::text_type_into_apps_no_display() const
+{
+    return text(u"text_type_into_apps_no_display"_s);
+}
+
+QString S::text_type_into_apps_no_library() const
+{
+    return text(u"text_type_into_apps_no_library"_s);
+}
+
+QString S::text_type_into_apps_wayland() const
+{
+    return text(u"text_type_into_apps_wayland"_s);
+}
+
 QString S::hint_write_success(const QString &path) const
 {
     return withArgument(text(u"hint_write_success"_s), u"{path}", path);

@@ -63,6 +63,10 @@ public:
     QString text_export_hint() const;
     QString text_read_aloud() const;
     QString text_scanned_text() const;
+    QString text_type_into_apps() const;
+    QString text_type_into_apps_no_display() const;
+    QString text_type_into_apps_no_library() const;
+    QString text_type_into_apps_wayland() const;
     // x is the path of the written file.
     QString hint_write_success(const QString &path) const;
     // x is the version text.

@@ -13,6 +13,7 @@
 #include "state/ble_state_provider.h"
 #include "state/language_choice.h"
 #include "state/scanned_text_document.h"
+#include "state/type_into_apps_provider.h"
 #include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/ble/permission_check.h"
@@ -27,6 +28,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
@@ -164,6 +166,18 @@ HomePage::HomePage(QWidget *parent)
     m_voiceName->setFixedWidth(220);
     m_voiceName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    // Typing scans into other programs.
+    auto *typeIntoApps = new QWidget(this);
+    typeIntoApps->setObjectName(u"typeIntoAppsRow"_s);
+    typeIntoApps->setFixedHeight(kRowHeight);
+    auto *typeIntoAppsLayout = new QHBoxLayout(typeIntoApps);
+    typeIntoAppsLayout->setContentsMargins(16, 0, 12, 0);
+    m_typeIntoAppsSwitch = new QCheckBox(typeIntoApps);
+    m_typeIntoAppsSwitch->setObjectName(u"typeIntoAppsSwitch"_s);
+    typeIntoAppsLayout->addWidget(m_typeIntoAppsSwitch);
+    typeIntoAppsLayout->addStretch();
+    layout->addWidget(typeIntoApps);
+
     // The text area.
     auto *textBand = band(u"textBand"_s, QColor(0xF3F3F3), this);
     auto *textLayout = new QVBoxLayout(textBand);
@@ -193,8 +207,8 @@ HomePage::HomePage(QWidget *parent)
     layout->addWidget(tools);
 
     // Tab goes through the controls as they stand on the screen; the export bar follows.
-    const QList<QWidget *> tabOrder{m_connect,   m_settings, m_scanRow, m_voiceRow, m_textArea,
-                                    m_readAloud, m_copy,     m_speed,   m_clear};
+    const QList<QWidget *> tabOrder{m_connect,  m_settings,  m_scanRow, m_voiceRow, m_typeIntoAppsSwitch,
+                                    m_textArea, m_readAloud, m_copy,    m_speed,    m_clear};
     for (qsizetype index = 1; index < tabOrder.size(); ++index)
         QWidget::setTabOrder(tabOrder[index - 1], tabOrder[index]);
 
@@ -257,6 +271,14 @@ void HomePage::initState()
                 _handleTextChanged(m_result->text());
         });
     }
+    m_typeIntoApps = provider<TypeIntoAppsProvider>();
+    if (m_typeIntoApps) {
+        connect(m_typeIntoApps, &TypeIntoAppsProvider::changed, this, &HomePage::buildTypeIntoApps);
+        // Clicked: the user's change only, not the screen's own setChecked.
+        connect(m_typeIntoAppsSwitch, &QCheckBox::clicked, m_typeIntoApps, &TypeIntoAppsProvider::setOn);
+        m_typeIntoApps->tellIfUnavailable();
+    }
+    buildTypeIntoApps();
     if (m_state) {
         connect(m_state, &BLEStateProvider::changed, this, [this] {
             buildConnectionRow();
@@ -364,6 +386,8 @@ void HomePage::retranslate()
     m_connect->setText(texts.text_connect());
     m_scanLabel->setText(texts.text_scan_language());
     m_voiceLabel->setText(texts.text_read_voice());
+    m_typeIntoAppsSwitch->setText(texts.text_type_into_apps());
+    buildTypeIntoApps(); // the reason it cannot work, in the new language
     m_textArea->setPlaceholderText(texts.hintText());
     m_textArea->setAccessibleName(texts.text_scanned_text());
     // The icon buttons: named, and the name shown on hover.
@@ -415,6 +439,20 @@ void HomePage::nameLanguageRows()
     };
     name(m_scanRow, m_scanLabel->text() + u' ' + m_scanLanguage.name);
     name(m_voiceRow, m_voiceLabel->text() + u' ' + m_speech->synthesisLanguage().name);
+}
+
+void HomePage::buildTypeIntoApps()
+{
+    // Without a typing service on this platform there is nothing to switch.
+    const bool offered = m_typeIntoApps && m_typeIntoApps->support();
+    m_typeIntoAppsSwitch->parentWidget()->setVisible(offered);
+    if (!offered)
+        return;
+    const QString reason = m_typeIntoApps->unavailableReason();
+    m_typeIntoAppsSwitch->setEnabled(reason.isEmpty());
+    m_typeIntoAppsSwitch->setChecked(m_typeIntoApps->isOn());
+    m_typeIntoAppsSwitch->setToolTip(reason);
+    m_typeIntoAppsSwitch->setAccessibleDescription(reason);
 }
 
 void HomePage::buildConnectionRow()

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+class QCheckBox;
 class QLabel;
 class QMovie;
 class QPushButton;
@@ -20,10 +21,11 @@ class SpeechController;
 class SpokenWordMark;
 class StateToolButton;
 class TapRow;
+class TypeIntoAppsProvider;
 
 // The screen people use all day: the pen's connection, the scan and speech languages, the
-// scanned text, the tools to read it aloud, copy and clear it, and the export bar. It has the
-// pen link started after its first frame and stopped when it goes away.
+// switch that types scans into other programs, the scanned text, the tools to read it aloud, copy and clear it, and the
+// export bar. It has the pen link started after its first frame and stopped when it goes away.
 class HomePage : public Page {
     Q_OBJECT
 public:
@@ -59,12 +61,15 @@ private:
     // Tells a connected pen the scan language; done with every rebuild of the connection row.
     void sendScanLanguageToPen();
     void buildTextArea();
+    // The switch follows the setting; where typing cannot work it is off, disabled and says why.
+    void buildTypeIntoApps();
     // Names the language rows by their label and value, as assistive technology reads them.
     void nameLanguageRows();
     void retranslate();
 
     BLEStateProvider *m_state = nullptr;
     BLEResultProvider *m_result = nullptr;
+    TypeIntoAppsProvider *m_typeIntoApps = nullptr;
     SpeechController *m_speech;
     LanguageChoice m_scanLanguage{QStringLiteral("en-US"), QString()};
     QString m_lastText;
@@ -78,6 +83,7 @@ private:
     TapRow *m_voiceRow;
     QLabel *m_voiceLabel;
     QLabel *m_voiceName;
+    QCheckBox *m_typeIntoAppsSwitch;
     ScannedTextArea *m_textArea;
     SpokenWordMark *m_spokenWordMark;
     StateToolButton *m_readAloud; // checked while speech plays

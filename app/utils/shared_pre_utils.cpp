@@ -143,4 +143,20 @@ bool SharedPreUtils::setPlaySpeed(double speed)
         && toldIfFailed(settings, settings->writeReal(QLatin1StringView(kPlaySpeed), std::clamp(speed, 0.0, 1.0)));
 }
 
+std::optional<bool> SharedPreUtils::getTypeIntoApps()
+{
+    const auto stored = readText(kTypeIntoApps, u"false"_s);
+    if (!stored)
+        return std::nullopt;
+    if (*stored != u"true"_s && *stored != u"false"_s)
+        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(kTypeIntoApps) + u": "_s + *stored
+                       + u" is not true or false"_s);
+    return *stored == u"true"_s;
+}
+
+bool SharedPreUtils::setTypeIntoApps(bool on)
+{
+    return writeText(kTypeIntoApps, on ? u"true"_s : u"false"_s);
+}
+
 } // namespace scrivio

@@ -6,7 +6,7 @@
 
 namespace scrivio {
 
-// The five user settings: their keys, types and defaults. A getter gives the default when
+// The six user settings: their keys, types and defaults. A getter gives the default when
 // the key was never stored, and nothing when the store cannot be read or holds a value of
 // another type (the reason is logged; the caller abandons what it was doing). A setter
 // answers whether the store confirmed the write; when it did not, the store logs why and the
@@ -18,6 +18,7 @@ public:
     static constexpr const char *kScanLanguage = "key_scan_language";
     static constexpr const char *kSynthesisLanguage = "key_synthesis_language";
     static constexpr const char *kPlaySpeed = "key_play_speed";
+    static constexpr const char *kTypeIntoApps = "key_type_into_apps";
 
     static std::optional<QString> getAppLanguage();
     static bool setAppLanguage(const QString &code);
@@ -36,6 +37,11 @@ public:
     // and one that is not a number is not stored.
     static std::optional<double> getPlaySpeed();
     static bool setPlaySpeed(double speed);
+
+    // Whether scans are also typed into the program that has the keyboard focus: stored as the
+    // text "true" or "false"; absent, or any other text (logged), reads as false.
+    static std::optional<bool> getTypeIntoApps();
+    static bool setTypeIntoApps(bool on);
 };
 
 } // namespace scrivio

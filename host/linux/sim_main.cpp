@@ -3,6 +3,7 @@
 #include "permission_plugin.h"
 #include "run_host.h"
 #include "simulated_pen_plugin.h"
+#include "text_injector_plugin.h"
 #include "tts_plugin.h"
 #include "url_launcher_plugin.h"
 
@@ -17,6 +18,8 @@ void registerSimulatedPlugins(ScrivioEngineRef engine)
         ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_PERMISSION_PLUGIN_NAME));
     SimulatedPenRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_SIMULATED_PEN_PLUGIN_NAME));
     UrlLauncherWindowsRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_URL_LAUNCHER_PLUGIN_NAME));
+    TextInjectorWindowsRegisterWithRegistrar(
+        ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_TEXT_INJECTOR_PLUGIN_NAME));
 }
 
 } // namespace

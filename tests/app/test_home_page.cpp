@@ -1,4 +1,5 @@
 #include "fake_ble_central.h"
+#include "fake_text_injector.h"
 #include "fake_text_to_speech.h"
 #include "fakes.h"
 #include "l10n/s.h"
@@ -18,6 +19,7 @@
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
 #include "state/scanned_text_document.h"
+#include "state/type_into_apps_provider.h"
 #include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/shared_pre_utils.h"
@@ -27,6 +29,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -51,6 +54,7 @@ using Name = QString (*)(const S &);
 using Modifiers = Qt::KeyboardModifiers;
 
 Q_DECLARE_METATYPE(QDialogButtonBox::ButtonLayout)
+Q_DECLARE_METATYPE(scrivio::platform::TextInjector::Support)
 
 namespace {
 
@@ -125,6 +129,7 @@ private slots:
         m_central = m_registry.add<platform::BleCentral>(std::make_shared<test::FakeBleCentral>());
         m_tts = m_registry.add<platform::TextToSpeech>(std::make_shared<test::FakeTextToSpeech>());
         m_tts->voiceList = {{u"Anna"_s, u"de-DE"_s}, {u"Zira Desktop"_s, u"en-US"_s}};
+        m_typing = m_registry.add<platform::TextInjector>(std::make_shared<test::FakeTextInjector>());
     }
     void cleanup() { m_app.reset(); }
 
@@ -537,10 +542,10 @@ private slots:
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<Modifiers>("modifiers");
         QTest::addColumn<QStringList>("visited");
-        const QStringList screenOrder{u"connectButton"_s, u"settingsButton"_s, u"scanLanguageRow"_s,
-                                      u"readVoiceRow"_s,  u"scannedText"_s,    u"readAloudButton"_s,
-                                      u"copyButton"_s,    u"speedButton"_s,    u"clearButton"_s,
-                                      u"exportEntry0"_s,  u"exportEntry1"_s,   u"exportEntry2"_s};
+        const QStringList screenOrder{
+            u"connectButton"_s, u"settingsButton"_s,  u"scanLanguageRow"_s, u"readVoiceRow"_s, u"typeIntoAppsSwitch"_s,
+            u"scannedText"_s,   u"readAloudButton"_s, u"copyButton"_s,      u"speedButton"_s,  u"clearButton"_s,
+            u"exportEntry0"_s,  u"exportEntry1"_s,    u"exportEntry2"_s};
         QStringList reversed(screenOrder.rbegin(), screenOrder.rend());
         reversed.prepend(reversed.takeLast()); // starts from the Connect button too
         QTest::newRow("Tab") << Qt::Key_Tab << Modifiers() << screenOrder;
@@ -570,9 +575,9 @@ private slots:
         QTest::addColumn<QString>("reached");
         QTest::newRow("Tab") << Qt::Key_Tab << Modifiers() << u"readAloudButton"_s;
         QTest::newRow("Ctrl+Tab") << Qt::Key_Tab << Modifiers(Qt::ControlModifier) << u"readAloudButton"_s;
-        QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Modifiers(Qt::ShiftModifier) << u"readVoiceRow"_s;
+        QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Modifiers(Qt::ShiftModifier) << u"typeIntoAppsSwitch"_s;
         QTest::newRow("Ctrl+Shift+Tab") << Qt::Key_Backtab << Modifiers(Qt::ControlModifier | Qt::ShiftModifier)
-                                        << u"readVoiceRow"_s;
+                                        << u"typeIntoAppsSwitch"_s;
     }
     void tabKeysLeaveTheTextAreaAndTypeNothing()
     {
@@ -610,6 +615,9 @@ private slots:
         QTest::newRow("read voice") << u"readVoiceRow"_s << QAccessible::NoRole << Name([](const S &s) -> QString {
             return s.text_read_voice() + u" English(US)"_s;
         }) << false << none;
+        QTest::newRow("type into other programs")
+            << u"typeIntoAppsSwitch"_s << QAccessible::CheckBox
+            << Name([](const S &s) { return s.text_type_into_apps(); }) << false << none;
         QTest::newRow("text area") << u"scannedText"_s << QAccessible::EditableText
                                    << Name([](const S &s) { return s.text_scanned_text(); }) << false << none;
         QTest::newRow("read aloud") << u"readAloudButton"_s << button
@@ -650,6 +658,47 @@ private slots:
             if (!description(texts).isEmpty())
                 QCOMPARE(accessible->text(QAccessible::Description), description(texts));
         }
+    }
+
+    void theTypeIntoAppsSwitchIsRememberedAndSaysWhyItCannotWork_data()
+    {
+        using Support = platform::TextInjector::Support;
+        QTest::addColumn<Support>("support");
+        QTest::addColumn<Name>("reason");
+        QTest::newRow("typing works") << Support::Supported << Name([](const S &) { return QString(); });
+        QTest::newRow("Wayland") << Support::WaylandSession
+                                 << Name([](const S &s) { return s.text_type_into_apps_wayland(); });
+        QTest::newRow("no libxdo") << Support::LibraryMissing
+                                   << Name([](const S &s) { return s.text_type_into_apps_no_library(); });
+    }
+    void theTypeIntoAppsSwitchIsRememberedAndSaysWhyItCannotWork()
+    {
+        QFETCH(platform::TextInjector::Support, support);
+        QFETCH(Name, reason);
+        m_typing->supportAnswer = support;
+        const bool works = support == platform::TextInjector::Support::Supported;
+        if (!works)
+            SharedPreUtils::setTypeIntoApps(true); // switched on in an earlier session
+        openHome();
+        auto *typeIntoApps = findChild<QCheckBox>(u"typeIntoAppsSwitch"_s);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(typeIntoApps);
+        QVERIFY(accessible->state().checkable);
+        QVERIFY(!accessible->state().checked);
+        QCOMPARE(typeIntoApps->isEnabled(), works);
+        QCOMPARE(toast(), reason(S::current()));
+        for (const QString &language : {u"en"_s, u"de"_s}) {
+            m_app->languageProvider()->changeLanguage(language);
+            QCOMPARE(typeIntoApps->toolTip(), reason(S::current()));
+            QCOMPARE(accessible->text(QAccessible::Description), reason(S::current()));
+        }
+        if (works) {
+            // Space on the focused switch, as a keyboard user turns it on.
+            typeIntoApps->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(typeIntoApps, Qt::Key_Space);
+            QVERIFY(accessible->state().checked);
+        }
+        QCOMPARE(SharedPreUtils::getTypeIntoApps(), true);
+        QVERIFY(m_app->typeIntoAppsProvider()->isOn() == works);
     }
 
     void theSpeedSliderIsNamed()
@@ -1061,6 +1110,7 @@ private:
     std::shared_ptr<test::FakeUrlLauncher> m_launcher;
     std::shared_ptr<test::FakeBleCentral> m_central;
     std::shared_ptr<test::FakeTextToSpeech> m_tts;
+    std::shared_ptr<test::FakeTextInjector> m_typing;
     std::optional<MyApp> m_app;
 };
 

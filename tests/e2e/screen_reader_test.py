@@ -207,6 +207,10 @@ def read_voice_row(t, voice=None):
     return push(f'{t["text_read_voice"]} {voice}' if voice else prefixed(t['text_read_voice']))
 
 
+def type_into_apps_switch(t):
+    return Control({a11y.pyatspi.ROLE_CHECK_BOX}, t['text_type_into_apps'])
+
+
 def text_area(t):
     p = a11y.pyatspi
     return Control({p.ROLE_TEXT}, t['text_scanned_text'], (p.STATE_EDITABLE, p.STATE_MULTI_LINE))
@@ -220,7 +224,8 @@ def read_aloud_button(t):
 def home_screen(t, connected=True):
     """In Tab order."""
     return ([] if connected else [push(t['text_connect'])]) + [
-        push(t['text_settings']), scan_language_row(t), read_voice_row(t), text_area(t), read_aloud_button(t),
+        push(t['text_settings']), scan_language_row(t), read_voice_row(t), type_into_apps_switch(t), text_area(t),
+        read_aloud_button(t),
         push(t['text_copy_text']), push(t['text_speech_speed']), push(t['text_clear_text']),
         *[push(t[key], description=t['text_export_hint']) for key in ('text_txt', 'text_word', 'text_pdf')]]
 

@@ -34,6 +34,7 @@ private slots:
         QCOMPARE(SharedPreUtils::getScanLanguage(), QString());
         QCOMPARE(SharedPreUtils::getSynthesisLanguage(), QString());
         QCOMPARE(SharedPreUtils::getPlaySpeed(), 0.5);
+        QCOMPARE(SharedPreUtils::getTypeIntoApps(), false);
         // Reading writes nothing.
         QVERIFY(!QFile::exists(settingsPath()));
     }
@@ -117,6 +118,34 @@ private slots:
         QVERIFY(!logText().contains(u"read setting failed"_s));
     }
 
+    void typingIntoAppsIsStoredAsTrueOrFalse_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("absent: off") << QByteArray("[General]\n") << false << false;
+        QTest::newRow("true") << QByteArray("[General]\nkey_type_into_apps=true\n") << true << false;
+        QTest::newRow("false") << QByteArray("[General]\nkey_type_into_apps=false\n") << false << false;
+        QTest::newRow("anything else: off") << QByteArray("[General]\nkey_type_into_apps=yes\n") << false << true;
+    }
+    void typingIntoAppsIsStoredAsTrueOrFalse()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, on);
+        QFETCH(bool, refused);
+        writeSettingsFile(content);
+        openStore();
+        QCOMPARE(SharedPreUtils::getTypeIntoApps(), on);
+        QCOMPARE(logText().contains(u"  read setting failed: key_type_into_apps: yes is not true or false"_s), refused);
+
+        QVERIFY(SharedPreUtils::setTypeIntoApps(!on));
+        openStore(); // a new run
+        QCOMPARE(SharedPreUtils::getTypeIntoApps(), !on);
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(on ? "key_type_into_apps=false" : "key_type_into_apps=true"));
+    }
+
     void anUnwritableStoreFailsTheSettersAndTellsTheUserOnce()
     {
         // A file where the settings folder should be: the folder cannot be made, even as root.
@@ -157,6 +186,8 @@ private slots:
         ServiceRegistry::instance().remove<platform::PreferenceStore>();
         QCOMPARE(SharedPreUtils::getAppLanguage(), std::nullopt);
         QCOMPARE(SharedPreUtils::getPlaySpeed(), std::nullopt);
+        QCOMPARE(SharedPreUtils::getTypeIntoApps(), std::nullopt);
+        QVERIFY(!SharedPreUtils::setTypeIntoApps(true));
         QVERIFY(!SharedPreUtils::setSelectLanguage(u"en-US"_s));
         QVERIFY(!SharedPreUtils::setPlaySpeed(0.5));
     }

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Runs the real Scrivio.exe under Wine against the stand-in engine and plug-ins.
+"""Runs the real Scrivio.exe under Wine against the stand-in engine and plug-ins, and the
+test programs of the Win32 parts that need no engine.
 
 Usage: wine_host_test.py BUNDLE_DIR WORK_DIR (under an X server: xvfb-run).
 The stand-ins write what the host asked of them to a record file; the tests read it back.
@@ -17,7 +18,8 @@ PREFIX = os.path.join(WORK, "prefix")
 RECORD = os.path.join(WORK, "record.txt")
 PERSONALIZE = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
 DESKTOP = r"HKCU\Control Panel\Desktop"
-PLUGINS = ["TextToSpeechWindows", "PermissionHandlerWindows", "BluetoothLeWindows", "UrlLauncherWindows"]
+PLUGINS = ["TextToSpeechWindows", "PermissionHandlerWindows", "BluetoothLeWindows", "UrlLauncherWindows",
+           "TextInjectorWindows"]
 WM_SIZE = 5
 WM_FONTCHANGE = 29
 # What the stand-in engine writes when it is created, and the host when the view fails.
@@ -278,6 +280,12 @@ class HostRunTest(unittest.TestCase):
 class HostUnitsTest(unittest.TestCase):
     def test_pure_functions_window_class_and_resources(self):
         process = wine("host_units.exe", "Scrivio.exe")
+        self.assertEqual(process.returncode, 0, process.stderr.decode("utf-8", "replace"))
+
+
+class TypingTest(unittest.TestCase):
+    def test_key_events_and_typing_into_an_edit_control(self):
+        process = wine("typing_units.exe", timeout=300)
         self.assertEqual(process.returncode, 0, process.stderr.decode("utf-8", "replace"))
 
 

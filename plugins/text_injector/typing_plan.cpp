@@ -1,0 +1,104 @@
+#include "typing_plan.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <deque>
+
+namespace scrivio {
+
+namespace {
+
+bool shiftedByLibxdo(char32_t character)
+{
+    return (character >= U'A' && character <= U'Z') || (character >= 0xC0 && character <= 0xD6)
+        || (character >= 0xD8 && character <= 0xDE);
+}
+
+bool isLineBreak(char32_t character)
+{
+    return character == U'\n' || character == U'\r' || character == 0x2028 || character == 0x2029;
+}
+
+// Control characters have no key to type them; libxdo skips them.
+bool printable(char32_t character)
+{
+    return character >= 0x20 && (character < 0x7F || character > 0x9F);
+}
+
+// Keys for that many characters, of which shiftedOnly must each be the shifted one of a key.
+std::size_t keysFor(std::size_t characters, std::size_t shiftedOnly)
+{
+    return std::max(shiftedOnly, (characters + 1) / 2);
+}
+
+void appendUtf8(std::string &utf8, char32_t character)
+{
+    const char32_t one[] = {character};
+    utf8 += QString::fromUcs4(one, 1).toStdString();
+}
+
+} // namespace
+
+TypingPlan planTyping(const QString &text, const std::function<bool(char32_t)> &inKeymap, std::size_t spareKeys)
+{
+    TypingPlan plan{std::vector<TypingBatch>(1)};
+    std::vector<TypingBatch> &batches = plan.batches;
+    std::size_t shiftedOnly = 0;
+    const QList<uint> characters = text.toUcs4();
+    for (qsizetype index = 0; index < characters.size(); ++index) {
+        const auto character = char32_t(characters.at(index));
+        if (isLineBreak(character)) {
+            if (character == U'\r' && index + 1 < characters.size() && characters.at(index + 1) == U'\n')
+                ++index;
+            batches.back().utf8 += '\r';
+            continue;
+        }
+        std::vector<char32_t> &toBind = batches.back().toBind;
+        const bool missing = printable(character) && !inKeymap(character);
+        if (missing && spareKeys == 0) {
+            plan.complete = false;
+            continue;
+        }
+        if (missing && std::find(toBind.begin(), toBind.end(), character) == toBind.end()) {
+            const std::size_t shifted = shiftedOnly + (shiftedByLibxdo(character) ? 1 : 0);
+            if (keysFor(toBind.size() + 1, shifted) > spareKeys) {
+                batches.emplace_back();
+                shiftedOnly = 0;
+            }
+            batches.back().toBind.push_back(character);
+            shiftedOnly += shiftedByLibxdo(character) ? 1 : 0;
+        }
+        appendUtf8(batches.back().utf8, character);
+    }
+    return plan;
+}
+
+std::vector<KeyLevels> keyLevels(const std::vector<char32_t> &characters)
+{
+    std::deque<char32_t> others;
+    std::vector<char32_t> shiftedOnly;
+    for (const char32_t character : characters) {
+        if (shiftedByLibxdo(character))
+            shiftedOnly.push_back(character);
+        else
+            others.push_back(character);
+    }
+    const auto take = [&others](char32_t fallback) {
+        if (others.empty())
+            return fallback;
+        const char32_t next = others.front();
+        others.pop_front();
+        return next;
+    };
+    std::vector<KeyLevels> keys;
+    for (const char32_t character : shiftedOnly)
+        keys.push_back({take(character), character});
+    while (!others.empty()) {
+        const char32_t plain = take(0);
+        keys.push_back({plain, take(plain)});
+    }
+    return keys;
+}
+
+} // namespace scrivio

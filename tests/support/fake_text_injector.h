@@ -1,0 +1,40 @@
+#pragma once
+
+#include "call_gate.h"
+#include "scrivio/platform/text_injector.h"
+
+#include <QStringList>
+
+namespace scrivio::test {
+
+// Types nothing: it records when each type() starts and ends ("start <text>", "end <text>"),
+// answers as the test says, and while its gate is held every type() waits in the middle.
+class FakeTextInjector : public platform::TextInjector {
+public:
+    Support supportAnswer = Support::Supported;
+    bool typeAnswer = true;
+    CallGate gate;
+    QStringList events;
+
+    Support support() const override { return supportAnswer; }
+    QCoro::Task<bool> type(QString text) override
+    {
+        events.append(QStringLiteral("start ") + text);
+        co_await gate.pass();
+        events.append(QStringLiteral("end ") + text);
+        co_return typeAnswer;
+    }
+
+    // The texts typed to their end, in order.
+    QStringList typed() const
+    {
+        QStringList texts;
+        for (const QString &event : events) {
+            if (event.startsWith(QStringLiteral("end ")))
+                texts.append(event.mid(4));
+        }
+        return texts;
+    }
+};
+
+} // namespace scrivio::test
