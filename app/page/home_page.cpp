@@ -300,14 +300,7 @@ void HomePage::initState()
 void HomePage::afterFirstFrame()
 {
     BLEHelper::INSTANCE.init();
-    _reloadImg();
     _checkBluePermission();
-}
-
-void HomePage::_reloadImg()
-{
-    for (int frame = 0; frame < 25; ++frame)
-        assetPixmap(u"assets/images/ic_ble_loading_%1.png"_s.arg(frame), QSize());
 }
 
 QCoro::Task<> HomePage::_checkBluePermission()

@@ -55,7 +55,6 @@ private:
     // Stores the scan language and rebuilds the screen.
     void setScanLanguage(const LanguageChoice &language);
     QCoro::Task<> _checkBluePermission();
-    void _reloadImg();
     void build();
     void buildConnectionRow();
     // Tells a connected pen the scan language; done with every rebuild of the connection row.

@@ -56,6 +56,8 @@ int MyFrameWidget::frameAt(qreal progress)
 void MyFrameWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    for (int frame = int(m_frames.size()); frame < kFrames; ++frame)
+        m_frames.append(loadAssetPixmap(u"assets/images/ic_ble_loading_%1.png"_s.arg(frame), QSize(300, 10)));
     m_controller.start();
     tellBusyChanged();
 }
@@ -63,6 +65,7 @@ void MyFrameWidget::showEvent(QShowEvent *event)
 void MyFrameWidget::hideEvent(QHideEvent *event)
 {
     m_controller.stop();
+    m_frames.clear();
     tellBusyChanged();
     QWidget::hideEvent(event);
 }
@@ -78,7 +81,9 @@ void MyFrameWidget::tellBusyChanged()
 
 void MyFrameWidget::paintEvent(QPaintEvent *)
 {
-    const QPixmap image = assetPixmap(u"assets/images/ic_ble_loading_%1.png"_s.arg(m_frame), QSize(300, 10));
+    if (m_frame >= m_frames.size())
+        return;
+    const QPixmap &image = m_frames.at(m_frame);
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(rect(), image);

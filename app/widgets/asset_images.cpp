@@ -15,6 +15,15 @@ QPixmap assetPixmap(const QString &key, QSize logicalSize)
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
+    pixmap = loadAssetPixmap(key, logicalSize);
+    if (!pixmap.isNull())
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+QPixmap loadAssetPixmap(const QString &key, QSize logicalSize)
+{
+    QPixmap pixmap;
     const auto assets = ServiceRegistry::instance().get<platform::AssetBundle>();
     const auto bytes = assets ? assets->load(key) : std::nullopt;
     if (!bytes || !pixmap.loadFromData(*bytes)) {
@@ -23,7 +32,6 @@ QPixmap assetPixmap(const QString &key, QSize logicalSize)
     }
     if (logicalSize.width() > 0)
         pixmap.setDevicePixelRatio(qreal(pixmap.width()) / logicalSize.width());
-    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
@@ -528,6 +529,15 @@ private slots:
         findChild<QPushButton>(u"connectButton"_s)->click();
         QCOMPARE(toast(), u"Please turn on Bluetooth"_s);
         QCOMPARE(m_app->navigator()->depth(), 1);
+    }
+
+    void theHomeScreenHoldsNoFramesOfThePairingScreen()
+    {
+        openHome();
+        for (int frame = 0; frame < MyFrameWidget::kFrames; ++frame) {
+            QPixmap kept;
+            QVERIFY(!QPixmapCache::find(u"assets/images/ic_ble_loading_%1.png"_s.arg(frame), &kept));
+        }
     }
 
     void theSearchAnimationCyclesThroughItsFrames()

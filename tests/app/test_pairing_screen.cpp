@@ -10,10 +10,12 @@
 #include "state/language_provider.h"
 
 #include <QAccessible>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -84,6 +86,34 @@ private slots:
         QAccessibleInterface *animation = QAccessible::queryAccessibleInterface(m_animation);
         QCOMPARE(animation->text(QAccessible::Description), told);
         QVERIFY(!animation->state().busy);
+    }
+
+    void theSearchDrawsTheFrameItIsAtAndKeepsNoneOnceClosed()
+    {
+        // In frames 6 to 18 the light (80 of the track's 300 units, from frame * 380 / 24 - 80)
+        // is wholly on the track.
+        m_app->resize(900, 600);
+        QTRY_VERIFY(m_animation->width() > 600);
+        QTRY_VERIFY(m_animation->frame() >= 6 && m_animation->frame() <= 18);
+        const int frame = m_animation->frame();
+        const QImage drawn = m_animation->grab().toImage();
+        QList<int> lit;
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (drawn.pixelColor(x, drawn.height() / 2) == QColor(0x6750A4))
+                lit.append(x);
+        }
+        QVERIFY(!lit.isEmpty());
+        const double unit = drawn.width() / 300.0;
+        const double middle = (lit.first() + lit.last()) / 2.0;
+        const int lightMiddle = frame * 380 / 24 - 40; // as the frames are drawn, in whole units
+        QVERIFY2(std::abs(middle / unit - lightMiddle) < 4,
+                 qPrintable(u"frame %1 drawn with its light at %2 of 300"_s.arg(frame).arg(middle / unit)));
+
+        m_app->navigator()->pop();
+        for (int index = 0; index < MyFrameWidget::kFrames; ++index) {
+            QPixmap kept;
+            QVERIFY(!QPixmapCache::find(u"assets/images/ic_ble_loading_%1.png"_s.arg(index), &kept));
+        }
     }
 
 private:
