@@ -118,7 +118,6 @@ SpeechDispatcherTts::VoiceScan scanVoices()
     }
     free_spd_modules(modules);
     spd_close(connection);
-    scan.voices = tts::withoutVariantVoices(scan.voices);
     return scan;
 }
 

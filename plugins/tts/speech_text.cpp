@@ -1,10 +1,10 @@
 #include "speech_text.h"
 
-#include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -67,11 +67,6 @@ bool isCloser(QChar c)
 int clampScale(double value)
 {
     return std::clamp(static_cast<int>(std::lround(value)), -100, 100);
-}
-
-bool isNone(const QString &variant)
-{
-    return variant.isEmpty() || variant.compare(u"none"_s, Qt::CaseInsensitive) == 0;
 }
 
 bool isAlpha(const QString &text)
@@ -380,9 +375,18 @@ int speechdVolume(double volume)
     return clampScale(volume * 200.0 - 100.0);
 }
 
-QList<SpeechdVoice> parseSynthesisVoices(QByteArrayView reply, const QString &module)
+namespace {
+
+struct VoiceLine {
+    QByteArrayView name;
+    QByteArrayView language;
+    QByteArrayView variant;
+};
+
+// Calls visit with each voice of a "LIST SYNTHESIS_VOICES" reply, as views into the reply.
+template<class Visit>
+void forEachVoiceLine(QByteArrayView reply, Visit visit)
 {
-    QList<SpeechdVoice> voices;
     qsizetype from = 0;
     while (from < reply.size()) {
         qsizetype to = reply.indexOf('\n', from);
@@ -395,30 +399,44 @@ QList<SpeechdVoice> parseSynthesisVoices(QByteArrayView reply, const QString &mo
         // "249-" starts a line of data; "249 OK ..." ends the reply.
         if (line.size() < 5 || line.at(3) != '-')
             continue;
-        const QStringList fields = QString::fromUtf8(line.sliced(4)).split(u'\t');
-        if (fields.first().isEmpty())
-            continue;
-        voices.append({module, fields.first(), fields.value(1), fields.value(2)});
+        line = line.sliced(4);
+        std::array<QByteArrayView, 3> fields;
+        for (QByteArrayView &field : fields) {
+            const qsizetype tab = line.indexOf('\t');
+            field = tab < 0 ? line : line.first(tab);
+            line = tab < 0 ? QByteArrayView() : line.sliced(tab + 1);
+        }
+        if (!fields[0].isEmpty())
+            visit(VoiceLine{fields[0], fields[1], fields[2]});
     }
-    return voices;
 }
 
-QList<SpeechdVoice> withoutVariantVoices(const QList<SpeechdVoice> &voices)
+bool isNone(QByteArrayView variant)
 {
-    QHash<QString, QSet<QString>> plainNames; // module -> names of voices without a variant
-    for (const SpeechdVoice &voice : voices) {
+    return variant.isEmpty() || QLatin1String(variant).compare(QLatin1String("none"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QList<SpeechdVoice> parseSynthesisVoices(QByteArrayView reply, const QString &module)
+{
+    // Looked at as bytes first: only the voices kept become strings.
+    QSet<QByteArrayView> plainNames;
+    forEachVoiceLine(reply, [&](const VoiceLine &voice) {
         if (isNone(voice.variant))
-            plainNames[voice.module].insert(voice.name);
-    }
-    QList<SpeechdVoice> kept;
-    for (const SpeechdVoice &voice : voices) {
-        const QString suffix = u'+' + voice.variant;
-        const bool derived = !isNone(voice.variant) && voice.name.endsWith(suffix)
-            && plainNames.value(voice.module).contains(voice.name.chopped(suffix.size()));
-        if (!derived)
-            kept.append(voice);
-    }
-    return kept;
+            plainNames.insert(voice.name);
+    });
+    QList<SpeechdVoice> voices;
+    forEachVoiceLine(reply, [&](const VoiceLine &voice) {
+        const qsizetype base = voice.name.size() - voice.variant.size() - 1;
+        const bool derived = !isNone(voice.variant) && base >= 0 && voice.name.endsWith(voice.variant)
+            && voice.name.at(base) == '+' && plainNames.contains(voice.name.first(base));
+        if (!derived) {
+            voices.append({module, QString::fromUtf8(voice.name), QString::fromUtf8(voice.language),
+                           QString::fromUtf8(voice.variant)});
+        }
+    });
+    return voices;
 }
 
 } // namespace scrivio::tts

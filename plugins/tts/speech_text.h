@@ -84,11 +84,10 @@ struct SpeechdVoice {
     QString variant;
 };
 
-// The voices of a "LIST SYNTHESIS_VOICES" reply (lines "249-name\tlanguage\tvariant").
+// The voices of a "LIST SYNTHESIS_VOICES" reply (lines "249-name\tlanguage\tvariant") but those
+// the module builds from another of its voices and a variant ("English+Adam" from "English" and
+// "Adam"): eSpeak NG multiplies its hundred voices by seventy variants that way. The voices left
+// out never become strings, so the thousands of lines cost no memory beyond the reply's.
 QList<SpeechdVoice> parseSynthesisVoices(QByteArrayView reply, const QString &module);
-
-// Leaves out the voices a module builds from another voice and a variant ("English+Adam" from
-// "English" and "Adam"): eSpeak NG multiplies its hundred voices by seventy variants that way.
-QList<SpeechdVoice> withoutVariantVoices(const QList<SpeechdVoice> &voices);
 
 } // namespace scrivio::tts

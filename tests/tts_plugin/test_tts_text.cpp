@@ -27,6 +27,8 @@ private slots:
     void mapsValuesOntoSpeechdScales();
     void escapesForSapiAndMapsOffsetsBack();
     void readsVoiceListWithoutVariantCombinations();
+    void voiceVariantsAreToldByTheWholeNameOfAVoiceOfTheModule_data();
+    void voiceVariantsAreToldByTheWholeNameOfAVoiceOfTheModule();
 };
 
 void TestTtsText::splitsSentences_data()
@@ -268,18 +270,41 @@ void TestTtsText::readsVoiceListWithoutVariantCombinations()
                              "249-Caf\xc3\xa9\tfr-FR\tnone\r\n"
                              "249 OK VOICE LIST SENT\r\n";
     const QList<SpeechdVoice> voices = parseSynthesisVoices(reply, u"espeak-ng"_s);
-    QCOMPARE(voices.size(), 5);
-    QCOMPARE(voices.at(1).name, u"English (America)+Max"_s);
-    QCOMPARE(voices.at(1).language, u"en-US"_s);
-    QCOMPARE(voices.at(1).variant, u"Max"_s);
-    QCOMPARE(voices.at(4).name, u"Café"_s);
-    QCOMPARE(voices.at(4).module, u"espeak-ng"_s);
-
     QStringList kept;
-    for (const SpeechdVoice &voice : withoutVariantVoices(voices))
+    for (const SpeechdVoice &voice : voices)
         kept.append(voice.name);
     // "Kid" has a variant but is built from no other voice: a voice of its own.
     QCOMPARE(kept, QStringList({u"English (America)"_s, u"German"_s, u"Kid"_s, u"Café"_s}));
+    QCOMPARE(voices.at(0).language, u"en-US"_s);
+    QCOMPARE(voices.at(0).variant, u"none"_s);
+    QCOMPARE(voices.at(2).language, u"en"_s);
+    QCOMPARE(voices.at(2).variant, u"child"_s);
+    QCOMPARE(voices.at(3).module, u"espeak-ng"_s);
+}
+
+void TestTtsText::voiceVariantsAreToldByTheWholeNameOfAVoiceOfTheModule_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("variant listed before its voice")
+        << QByteArray("249-Greek+Max\tel\tMax\r\n249-Greek\tel\tnone\r\n249 OK\r\n") << QStringList{u"Greek"_s};
+    QTest::newRow("no voice of that name") << QByteArray("249-Greek\tel\tnone\r\n249-Old Greek+Max\tgrc\tMax\r\n")
+                                           << QStringList{u"Greek"_s, u"Old Greek+Max"_s};
+    QTest::newRow("name ending in the variant without a plus")
+        << QByteArray("249-Greek\tel\tnone\r\n249-GreekMax\tel\tMax\r\n") << QStringList{u"Greek"_s, u"GreekMax"_s};
+    QTest::newRow("NONE in capitals") << QByteArray("249-Greek\tel\tNONE\n249-Greek+Max\tel\tMax\n")
+                                      << QStringList{u"Greek"_s};
+    QTest::newRow("no variant field") << QByteArray("249-Greek\tel\n249-Greek+el\tel\tel\n249-\tel\tnone\n")
+                                      << QStringList{u"Greek"_s};
+}
+void TestTtsText::voiceVariantsAreToldByTheWholeNameOfAVoiceOfTheModule()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, kept);
+    QStringList names;
+    for (const SpeechdVoice &voice : parseSynthesisVoices(reply, u"espeak-ng"_s))
+        names.append(voice.name);
+    QCOMPARE(names, kept);
 }
 
 QTEST_GUILESS_MAIN(TestTtsText)
