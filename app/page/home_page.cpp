@@ -19,6 +19,7 @@
 #include "utils/ble/permission_check.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
+#include "utils/text_fingerprint.h"
 #include "utils/ui_utils.h"
 #include "widgets/asset_images.h"
 #include "widgets/scanned_text_area.h"
@@ -465,9 +466,10 @@ void HomePage::buildTextArea()
 {
     const QString text = m_result->text();
     LoggerUtils::d(u"update text:"_s + text + u", "_s + boolText(m_speech->ttsState() == TtsState::stopped) + u", "_s
-                   + m_lastText);
-    m_speech->setTextChanged(m_lastText != text);
-    m_lastText = text;
+                   + m_lastText.forLogLine());
+    const TextFingerprint now(text);
+    m_speech->setTextChanged(now != m_lastText);
+    m_lastText = now;
 }
 
 void HomePage::_handleTextChanged(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "navigation/page.h"
 #include "state/language_choice.h"
+#include "utils/text_fingerprint.h"
 
 #include <QCoro/QCoroTask>
 
@@ -71,7 +72,7 @@ private:
     TypeIntoAppsProvider *m_typeIntoApps = nullptr;
     SpeechController *m_speech;
     LanguageChoice m_scanLanguage{QStringLiteral("en-US"), QString()};
-    QString m_lastText;
+    TextFingerprint m_lastText; // the text at the last change, not a copy of it
 
     QLabel *m_connectionText;
     QPushButton *m_connect;
