@@ -95,6 +95,7 @@ std::optional<Scenario> parseScenario(const QString &source, QString *error)
             if (!numberOk || step.number <= 0 || split < 0)
                 return fail(u"frame takes a chunk size and a text"_s);
             step.bytes = unescape(rest.mid(split + 1)).toUtf8();
+            step.bytes.squeeze(); // toUtf8 reserves three bytes a character
         } else if (command == u"notify"_s) {
             step.kind = Step::Kind::Notify;
             for (const QString &value : rest.split(QRegularExpression(u"[\\s,]+"_s), Qt::SkipEmptyParts)) {

@@ -211,10 +211,9 @@ void SimulatedCentral::sendNotification(const QByteArray &value)
 QCoro::Task<> SimulatedCentral::play()
 {
     QPointer<SimulatedCentral> self(this);
-    const QList<Step> steps = m_scenario.steps;
-    for (const Step &step : steps) {
-        if (!self)
-            co_return;
+    // Each step is let go once played: a scenario of megabytes of scans is not held all run.
+    while (self && !m_scenario.steps.isEmpty()) {
+        const Step step = m_scenario.steps.takeFirst();
         switch (step.kind) {
         case Step::Kind::Adapter:
             m_adapter = availabilityOf(step.text);

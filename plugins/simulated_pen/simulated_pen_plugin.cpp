@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -42,7 +43,8 @@ extern "C" void SimulatedPenRegisterWithRegistrar(ScrivioPluginRegistrarRef regi
     auto *plugin = scrivio::PluginRegistrar::fromHandle(registrar);
     if (!plugin)
         return;
+    // Handed over, not copied: the central lets each step go once played.
     auto central = std::make_shared<scrivio::simulated_pen::SimulatedCentral>(
-        loadedScenario().value_or(scrivio::simulated_pen::Scenario{}));
+        std::exchange(loadedScenario(), std::nullopt).value_or(scrivio::simulated_pen::Scenario{}));
     plugin->registry().add<scrivio::platform::BleCentral>(central);
 }
