@@ -80,10 +80,13 @@ until [ -S "$speech_socket" ]; do
   sleep 0.05
 done
 
-# --- The 1 MB scenario: the pen connects and sends 2 KB scans in 512-byte notifications ------
+# --- The scenarios: the pen connects, then sends nothing, or 1 MB in 2 KB scans of 512-byte
+# notifications. The first is the baseline of the second: scrivio-sim loads no Bluetooth stack.
+connected="$scratch/connected.scenario"
+printf '%s\n' 'adapter on' 'pen 5C:53:10:00:00:07 Scrivio' 'await subscribed' 'wait 1000' >"$connected"
 scenario="$scratch/one-megabyte.scenario"
 {
-  printf '%s\n' 'adapter on' 'pen 5C:53:10:00:00:07 Scrivio' 'await subscribed' 'wait 1000'
+  cat "$connected"
   sentence='Reading pens read printed text line by line, and Scrivio keeps all of it: Größe, Übung, café. '
   sent=0
   scan=0
@@ -161,7 +164,9 @@ for round in $(seq "$rounds"); do
   echo "round $round floor:   $(tail -n1 "$scratch/floor")  (window ms, RSS, PSS, anonymous kB, idle ticks)" >&2
   measure Scrivio "" "$scrivio" >>"$scratch/scrivio"
   echo "round $round Scrivio: $(tail -n1 "$scratch/scrivio")" >&2
-  measure "Scrivio with 1 MB of scans" "$scenario" "$simulated" "$scenario" >>"$scratch/scanned"
+  measure "scrivio-sim without scans" "$connected" "$simulated" "$connected" >>"$scratch/connected"
+  echo "round $round no scans: $(tail -n1 "$scratch/connected")" >&2
+  measure "scrivio-sim with 1 MB of scans" "$scenario" "$simulated" "$scenario" >>"$scratch/scanned"
   echo "round $round 1 MB:    $(tail -n1 "$scratch/scanned")" >&2
 done
 
@@ -180,10 +185,10 @@ report "PSS on the home screen (MB)" 3 1024 "%9.1f"
 report "  of which anonymous (MB)" 4 1024 "%9.1f"
 report "CPU over ${idle} s idle (ticks)" 5 1 "%9.0f"
 echo
-echo "Scrivio after $((scan_bytes / 1024)) KB of scans (scrivio-sim):"
+echo "scrivio-sim, pen connected, before and after $((scan_bytes / 1024)) KB of scans:"
 for column in 2 3; do
-  awk -v label="$([ "$column" = 2 ] && echo RSS || echo PSS)" -v s="$(column_median "$scratch/scanned" "$column")" \
-    -v i="$(column_median "$scratch/scrivio" "$column")" -v t="$scan_bytes" \
-    'BEGIN { printf "  %s %.1f MB: %.1f MB above the idle home screen, %.1fx the text\n", label, s / 1024, (s - i) / 1024, (s - i) * 1024 / t }'
+  awk -v label="$([ "$column" = 2 ] && echo RSS || echo PSS)" -v b="$(column_median "$scratch/connected" "$column")" \
+    -v s="$(column_median "$scratch/scanned" "$column")" -v t="$scan_bytes" \
+    'BEGIN { printf "  %s %.1f MB -> %.1f MB: %.1f MB more, %.1fx the text\n", label, b / 1024, s / 1024, (s - b) / 1024, (s - b) * 1024 / t }'
 done
-echo "  CPU over ${idle} s idle afterwards: $(column_median "$scratch/scanned" 5) ticks"
+echo "  CPU over ${idle} s idle after the scans: $(column_median "$scratch/scanned" 5) ticks"
