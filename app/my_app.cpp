@@ -16,6 +16,7 @@
 #include "state/type_into_apps_provider.h"
 #include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
+#include "utils/idle_memory_trim.h"
 #include "utils/logger_utils.h"
 #include "utils/ui_utils.h"
 #include "widgets/enter_activates_buttons.h"
@@ -26,12 +27,17 @@
 #include <QDir>
 #include <QEvent>
 #include <QLocale>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
 
 namespace {
+
+// How long the program is quiet before memory freed by large work goes back to the system:
+// past a save of the text, which follows a change by a second.
+constexpr std::chrono::seconds kMemoryTrimQuiet{3};
 
 // The words for what the pen link tells, in the current interface language.
 QString noticeText(BLEAbs::Notice notice)
@@ -59,6 +65,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
     , m_typeIntoAppsProvider(new TypeIntoAppsProvider(this))
     , m_navigator(new Navigator(this))
     , m_overlay(new ToastOverlay(this))
+    , m_memoryTrim(new IdleMemoryTrim(kMemoryTrimQuiet, this))
 {
     setWindowTitle(u"Scrivio"_s);
     applyAppTheme();
@@ -72,6 +79,10 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
         m_session = new ScannedSession(m_bleResultProvider->textModel(),
                                        QDir(appData->path()).filePath(QLatin1String(session_file::kFileName)), this);
     }
+
+    // Copies of the text, for its log lines and for saving it, are megabytes when it is long.
+    connect(m_bleResultProvider->textModel(), &QTextDocument::contentsChanged, m_memoryTrim, &IdleMemoryTrim::poke);
+    m_memoryTrim->poke(); // after the start, and the text restored with it
 
     connect(m_languageProvider, &LanguageProvider::changed, this, &MyApp::applyConfiguration);
     applyConfiguration();

@@ -9,6 +9,7 @@ namespace scrivio {
 
 class BLEResultProvider;
 class BLEStateProvider;
+class IdleMemoryTrim;
 class LanguageProvider;
 class Navigator;
 class ScannedSession;
@@ -21,7 +22,8 @@ struct AppOptions {
 };
 
 // The app root: the shared notifiers above every screen (fed by the pen link), the app-wide
-// configuration, the screen stack and, above it, the overlay for toasts.
+// configuration, the screen stack and, above it, the overlay for toasts; and the memory trim
+// that screens poke after large work.
 class MyApp : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +59,7 @@ private:
     TypeIntoAppsProvider *m_typeIntoAppsProvider;
     Navigator *m_navigator;
     ToastOverlay *m_overlay;
+    IdleMemoryTrim *m_memoryTrim;
     ScannedSession *m_session = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/ble/permission_check.h"
+#include "utils/idle_memory_trim.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
 #include "utils/text_fingerprint.h"
@@ -365,6 +366,8 @@ QCoro::Task<> HomePage::_initLanguage()
     LoggerUtils::d(u"init synthesis language: "_s + synthesis.id + u", "_s + synthesis.name);
 
     m_speech->setVoices(std::move(voices), synthesis); // the screen rebuilds on its changed()
+    if (auto *trim = provider<IdleMemoryTrim>())
+        trim->poke(); // the voice list was thousands of lines
 }
 
 void HomePage::changeEvent(QEvent *event)
