@@ -4,7 +4,7 @@
 # it uses while idle, and the same after 1 MB of scans from the simulated pen. Floor and Scrivio
 # take turns, each run with a fresh throw-away HOME, in an X server, a session bus and a
 # speech-dispatcher of this script's own; their medians go to standard output.
-#   benchmarks/startup.sh [ROUNDS]    (default 3; about three minutes a round)
+#   benchmarks/startup.sh [ROUNDS]    (default 3; about four minutes a round)
 # It uses the release build in build/ and builds it first when it is missing.
 set -euo pipefail
 export LC_ALL=C
@@ -29,8 +29,9 @@ fi
 
 scratch="$(mktemp -d)"
 services=()
+program="" # the program being measured
 cleanup() {
-  for pid in "${services[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in $program "${services[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$scratch"
 }
@@ -118,18 +119,18 @@ measure() {
   rm -rf "$scratch/run"
   mkdir -p "$home"
   chmod 0700 "$scratch/run"
-  local start pid window_ms tries
+  local start window_ms tries
   start=$(micros)
   env -i PATH="$PATH" LANG=C.UTF-8 DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$home" \
     XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" DBUS_SESSION_BUS_ADDRESS="$bus" \
     SPEECHD_ADDRESS="unix_socket:$speech_socket" SPEECHD_CMD=/bin/false \
     "$@" >"$scratch/run.out" 2>&1 &
-  pid=$!
+  program=$!
   # The first window: the X server reports a window of the process (_NET_WM_PID) as viewable.
   tries=3000
-  until DISPLAY="$display" xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
-    if ((tries-- == 0)) || ! kill -0 "$pid" 2>/dev/null; then
+  until DISPLAY="$display" xdotool search --onlyvisible --pid "$program" >/dev/null 2>&1; do
+    if ((tries-- == 0)) || ! kill -0 "$program" 2>/dev/null; then
       echo "$name showed no window" >&2
       exit 1
     fi
@@ -147,12 +148,13 @@ measure() {
     sleep_until $((start + settle * 1000000))
   fi
   local rss pss anon before
-  rss=$(rollup "$pid" Rss) pss=$(rollup "$pid" Pss) anon=$(rollup "$pid" Anonymous)
-  before=$(ticks "$pid")
+  rss=$(rollup "$program" Rss) pss=$(rollup "$program" Pss) anon=$(rollup "$program" Anonymous)
+  before=$(ticks "$program")
   sleep "$idle"
-  echo "$window_ms $rss $pss $anon $(($(ticks "$pid") - before))"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  echo "$window_ms $rss $pss $anon $(($(ticks "$program") - before))"
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+  program=""
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
