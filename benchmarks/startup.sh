@@ -131,7 +131,8 @@ measure() {
   tries=3000
   until DISPLAY="$display" xdotool search --onlyvisible --pid "$program" >/dev/null 2>&1; do
     if ((tries-- == 0)) || ! kill -0 "$program" 2>/dev/null; then
-      echo "$name showed no window" >&2
+      echo "$name showed no window; its last output:" >&2
+      tail -n 20 "$scratch/run.out" >&2
       exit 1
     fi
     sleep 0.01
@@ -140,7 +141,11 @@ measure() {
   if [ -n "$scenario" ]; then
     tries=6000
     until grep -q 'scenario played to its end' "$scratch/run.out"; do
-      ((tries-- > 0)) || { echo "$name did not play its scenario" >&2; exit 1; }
+      if ((tries-- == 0)) || ! kill -0 "$program" 2>/dev/null; then
+        echo "$name did not play its scenario; its last output:" >&2
+        tail -n 20 "$scratch/run.out" >&2
+        exit 1
+      fi
       sleep 0.1
     done
     sleep 5
