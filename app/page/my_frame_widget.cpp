@@ -56,8 +56,6 @@ int MyFrameWidget::frameAt(qreal progress)
 void MyFrameWidget::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    for (int frame = int(m_frames.size()); frame < kFrames; ++frame)
-        m_frames.append(loadAssetPixmap(u"assets/images/ic_ble_loading_%1.png"_s.arg(frame), QSize(300, 10)));
     m_controller.start();
     tellBusyChanged();
 }
@@ -81,9 +79,12 @@ void MyFrameWidget::tellBusyChanged()
 
 void MyFrameWidget::paintEvent(QPaintEvent *)
 {
-    if (m_frame >= m_frames.size())
-        return;
-    const QPixmap &image = m_frames.at(m_frame);
+    // Each frame is read the first time it is shown (half a millisecond): opening the screen
+    // does not wait for all 25.
+    m_frames.resize(kFrames);
+    QPixmap &image = m_frames[m_frame];
+    if (image.isNull())
+        image = loadAssetPixmap(u"assets/images/ic_ble_loading_%1.png"_s.arg(m_frame), QSize(300, 10));
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(rect(), image);

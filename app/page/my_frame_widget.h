@@ -9,7 +9,7 @@ namespace scrivio {
 
 // The search animation: 25 frames shown over 1200 ms, repeating, as wide as the space it
 // gets and 10 high. To assistive technology it is an animation, busy while it runs, named by its
-// accessible name. The frames (2.7 MB of pixels) are read when it is shown and let go when it
+// accessible name. Its frames (2.7 MB of pixels) are read as it shows them and let go when it
 // is hidden: the pairing screen is open for moments, the program all day.
 class MyFrameWidget : public QWidget {
     Q_OBJECT
@@ -33,7 +33,7 @@ private:
     void tellBusyChanged();
 
     QVariantAnimation m_controller;
-    QList<QPixmap> m_frames; // while shown
+    QList<QPixmap> m_frames; // those shown since it was last hidden
     int m_frame = 0;
 };
 
