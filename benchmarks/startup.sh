@@ -133,6 +133,7 @@ measure() {
     if ((tries-- == 0)) || ! kill -0 "$program" 2>/dev/null; then
       echo "$name showed no window; its last output:" >&2
       tail -n 20 "$scratch/run.out" >&2
+      kill -0 "${services[0]}" 2>/dev/null || echo "The X server $display has gone: ended by another program?" >&2
       exit 1
     fi
     sleep 0.01
