@@ -6,8 +6,10 @@
 install(TARGETS Scrivio scrivio_engine scrivio_tts_plugin scrivio_permission_plugin scrivio_ble_plugin
     scrivio_url_launcher_plugin scrivio_text_injector_plugin
   RUNTIME DESTINATION .
-  LIBRARY DESTINATION .)
-install(TARGETS app RUNTIME DESTINATION data LIBRARY DESTINATION data)
+  LIBRARY DESTINATION .
+  ARCHIVE DESTINATION lib COMPONENT development EXCLUDE_FROM_ALL)
+install(TARGETS app RUNTIME DESTINATION data LIBRARY DESTINATION data
+  ARCHIVE DESTINATION lib COMPONENT development EXCLUDE_FROM_ALL)
 install(DIRECTORY "${SCRIVIO_DATA_DIR}/${SCRIVIO_ASSETS_FOLDER}" DESTINATION data)
 
 # windeployqt looks at every binary that links Qt: the host, the engine, the plug-ins and the
