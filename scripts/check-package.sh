@@ -17,6 +17,7 @@ appstreamcli validate --no-net --explain "$unpacked"/usr/share/metainfo/*.metain
 # Every program and library finds the others beside it, never in the build folder.
 while IFS= read -r elf; do
   runpath="$(readelf -d "$elf" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')"
+  # shellcheck disable=SC2016 # the literal $ORIGIN, as the linker reads it
   case "$runpath" in
     '$ORIGIN' | '$ORIGIN/..') ;;
     *) echo "$elf: library search path '$runpath', not \$ORIGIN" >&2; exit 1 ;;

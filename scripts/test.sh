@@ -7,16 +7,25 @@
 # Debian package is built, checked and its program started from a throw-away root.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
-"$root/scripts/build-windows-host.sh"
-"$root/scripts/check-windows-sources.sh"
-"$root/scripts/check-sources.sh"
-"$root/scripts/package.sh"
-"$root/scripts/check-package.sh"
+# Each step's time is printed after it ("== step: N s"), to see where a run's time goes.
+step() {
+  local started=$SECONDS
+  "$@"
+  echo "== ${*#"$root/"}: $((SECONDS - started)) s"
+}
+step "$root/scripts/install-deps.sh"
+step "$root/scripts/build.sh"
+step "$root/scripts/build-windows-host.sh"
+step "$root/scripts/check-windows-sources.sh"
+step "$root/scripts/check-sources.sh"
+step "$root/scripts/package.sh"
+step "$root/scripts/check-package.sh"
 # The unit tests in parallel, then the tests against real services one at a time.
-(cd "$root" && ctest --preset unit && ctest --preset services)
-"$root/scripts/test-sanitized.sh"
-"$root/scripts/fuzz.sh" 60
+cd "$root"
+step ctest --preset unit
+step ctest --preset services
+step "$root/scripts/test-sanitized.sh"
+step "$root/scripts/fuzz.sh" 60
 # The Windows host, run under Wine.
-(cd "$root/tests/windows_host" && ctest --preset windows-host)
+cd "$root/tests/windows_host"
+step ctest --preset windows-host
