@@ -9,7 +9,7 @@ package="$(ls "$root"/build/package/scrivio_*.deb)"
 unpacked="$(mktemp -d)"
 trap 'rm -rf "$unpacked"' EXIT
 
-lintian --fail-on error "$package"
+lintian --fail-on error,warning "$package"
 dpkg-deb -x "$package" "$unpacked"
 desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
 appstreamcli validate --no-net --explain "$unpacked"/usr/share/metainfo/*.metainfo.xml
