@@ -4,12 +4,14 @@
 #include "scrivio/app_runner.h"
 #include "services/app_services.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 extern "C" SCRIVIO_APP_API void ScrivioAppMain(void)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Scrivio"));
     QCoreApplication::setOrganizationName(QStringLiteral("Scrivio"));
+    // Names the desktop entry, so that a Wayland desktop shows the window with its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(SCRIVIO_APP_ID));
     scrivio::registerAppServices();
     scrivio::runApp(std::make_unique<scrivio::MyApp>());
 }

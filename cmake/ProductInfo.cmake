@@ -16,3 +16,12 @@ set(SCRIVIO_ASSETS_FOLDER "app_assets")
 set(SCRIVIO_WEBSITE_URL "https://scrivio.example.com" CACHE STRING "The maker's web site, shown on the about screen")
 set(SCRIVIO_COPYRIGHT_HOLDER "Scrivio" CACHE STRING "Holder named in the copyright line")
 set(SCRIVIO_COPYRIGHT_YEAR "2026" CACHE STRING "Year in the copyright line")
+
+# How desktops know the program: the reverse-DNS id of its desktop entry, icon and AppStream
+# metadata (a packager sets the maker's own), the release date of this version, the licence as
+# an SPDX expression and who maintains the package.
+set(SCRIVIO_APP_ID "com.example.Scrivio" CACHE STRING "Reverse-DNS id of the desktop entry, icon and metainfo")
+set(SCRIVIO_RELEASE_DATE "2026-12-15")
+set(SCRIVIO_LICENSE "LicenseRef-proprietary" CACHE STRING "The program's licence (SPDX), for the package metadata")
+set(SCRIVIO_PACKAGE_MAINTAINER "Scrivio packagers <packages@scrivio.example.com>" CACHE STRING
+  "Name and e-mail address of whoever builds the package")

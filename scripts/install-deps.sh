@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
+  # the compiler's cache: a build of sources compiled before takes them from it
+  ccache
   # Qt 6 and QCoro
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxkbcommon-dev qcoro-qt6-dev
   # Bluetooth LE (QtBluetooth) and, for its tests, a mock BlueZ on a private D-Bus
@@ -35,6 +37,9 @@ packages=(
   at-spi2-core python3-pyatspi xdotool xclip
   # the fuzz target: Clang with libFuzzer and the sanitizer runtimes
   clang-14 libclang-rt-14-dev
+  # the Debian package and its checks: dpkg-shlibdeps (dpkg-dev), lintian, the desktop entry and
+  # the AppStream metadata validated
+  dpkg-dev lintian desktop-file-utils appstream
   # the source checks: layout and clang-tidy
   clang-format-14 clang-tidy-14
   # the Windows host: cross-compiled with MinGW-w64 and tested under Wine; the same compiler

@@ -1,5 +1,7 @@
 #include "run_host.h"
 
+#include "host_files.h"
+
 #include <cstdio>
 #include <string>
 
@@ -26,7 +28,7 @@ void showWhenFirstFrameIsReady(void *view)
 int RunScrivioHost(const std::vector<const char *> &appArguments, RegisterPlugins registerPlugins)
 {
     // The arguments belong to the app; they are handed over unread.
-    const std::string assetsPath = std::string("data/") + SCRIVIO_ASSETS_FOLDER;
+    const std::string assetsPath = BundledOrInstalledPath(std::string("data/") + SCRIVIO_ASSETS_FOLDER);
     ScrivioEngineProperties project{};
     project.assets_path = assetsPath.c_str();
     project.icu_data_path = "data/icudtl.dat";

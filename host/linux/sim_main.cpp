@@ -1,5 +1,7 @@
-// scrivio-sim SCENARIO [ARGUMENTS...]: Scrivio with a simulated pen in place of the
-// Bluetooth stack, playing the scenario file. For demos without a pen and end-to-end tests.
+// scrivio-sim [SCENARIO [ARGUMENTS...]]: Scrivio with a simulated pen in place of the
+// Bluetooth stack, playing the scenario file, or the demo scenario that comes with it when none
+// is given. For demos without a pen and end-to-end tests.
+#include "host_files.h"
 #include "permission_plugin.h"
 #include "run_host.h"
 #include "simulated_pen_plugin.h"
@@ -8,6 +10,7 @@
 #include "url_launcher_plugin.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -26,11 +29,12 @@ void registerSimulatedPlugins(ScrivioEngineRef engine)
 
 int main(int argc, char **argv)
 {
-    if (argc < 2) {
-        std::fputs("usage: scrivio-sim SCENARIO [ARGUMENTS...]\n", stderr);
+    const std::string scenario =
+        argc < 2 ? (HostFolder() / BundledOrInstalledPath("scenarios/demo.scenario")).string() : argv[1];
+    if (!SimulatedPenLoadScenario(scenario.c_str())) {
+        std::fputs("usage: scrivio-sim [SCENARIO [ARGUMENTS...]]\n", stderr);
         return 2;
     }
-    if (!SimulatedPenLoadScenario(argv[1]))
-        return 2;
-    return RunScrivioHost(std::vector<const char *>(argv + 2, argv + argc), registerSimulatedPlugins);
+    const int firstAppArgument = argc < 2 ? argc : 2;
+    return RunScrivioHost(std::vector<const char *>(argv + firstAppArgument, argv + argc), registerSimulatedPlugins);
 }
