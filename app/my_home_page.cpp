@@ -2,8 +2,7 @@
 
 #include "navigation/navigator.h"
 #include "page/home_page.h"
-#include "scrivio/platform/asset_bundle.h"
-#include "scrivio/service_registry.h"
+#include "page/launch_logo.h"
 #include "state/language_provider.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
@@ -22,11 +21,7 @@ namespace {
 
 QPixmap loadLogo()
 {
-    QPixmap logo;
-    if (const auto assets = ServiceRegistry::instance().get<platform::AssetBundle>()) {
-        if (const auto bytes = assets->load(QString::fromLatin1(MyHomePage::kLogoAsset)))
-            logo.loadFromData(*bytes, "PNG");
-    }
+    QPixmap logo = launch_logo::take();
     if (logo.isNull())
         LoggerUtils::d(u"load launch image failed: "_s + QString::fromLatin1(MyHomePage::kLogoAsset));
     return logo;

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -28,6 +29,16 @@ std::optional<QImage> render(const QString &source, int width, int height)
     renderer.render(&painter);
     painter.end();
     return image;
+}
+
+bool isOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        if (!std::all_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 255; }))
+            return false;
+    }
+    return true;
 }
 
 int usage()
@@ -58,7 +69,10 @@ int main(int argc, char **argv)
         const auto image = render(args.at(1), width, height);
         if (!image)
             return 1;
-        if (!image->save(target, "PNG")) {
+        // An image without transparency is written without an alpha channel: it then decodes
+        // straight into the format it is drawn in, with nothing to convert.
+        const QImage written = isOpaque(*image) ? image->convertToFormat(QImage::Format_RGB32) : *image;
+        if (!written.save(target, "PNG")) {
             std::fprintf(stderr, "svg2png: cannot write %s\n", qPrintable(target));
             return 1;
         }
