@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What Scrivio costs beside a bare Qt Widgets window of its size (build/benchmarks/bare_window,
-# the floor): the time to its first window, its memory on the home screen once settled, the CPU
+# the floor): the time until its first window is mapped and first drawn, its memory on the home screen once settled, the CPU
 # it uses while idle, and the same after 1 MB of scans from the simulated pen. Floor and Scrivio
 # take turns, each run with a fresh throw-away HOME, in an X server, a session bus and a
 # speech-dispatcher of this script's own; their medians go to standard output.
@@ -17,12 +17,11 @@ scan_bytes=1048576 # the scanned text of the 1 MB runs, in UTF-8 bytes
 scrivio="$root/build/bundle/Scrivio"
 simulated="$root/build/bundle/scrivio-sim"
 floor="$root/build/benchmarks/bare_window"
-for tool in Xvfb xdotool dbus-daemon speech-dispatcher; do
-  command -v "$tool" >/dev/null || {
-    echo "$tool is missing: apt-get install xvfb xdotool dbus speech-dispatcher-espeak-ng" >&2
-    exit 1
-  }
+missing() { echo "$1 is missing: apt-get install xvfb python3-xlib dbus speech-dispatcher-espeak-ng" >&2; exit 1; }
+for tool in Xvfb dbus-daemon speech-dispatcher; do
+  command -v "$tool" >/dev/null || missing "$tool"
 done
+/usr/bin/python3 -c 'import Xlib.ext.damage' 2>/dev/null || missing "python3-xlib"
 if [ ! -x "$scrivio" ] || [ ! -x "$simulated" ] || [ ! -x "$floor" ]; then
   "$root/scripts/build.sh" >&2
 fi
@@ -119,26 +118,23 @@ measure() {
   rm -rf "$scratch/run"
   mkdir -p "$home"
   chmod 0700 "$scratch/run"
-  local start window_ms tries
+  local start window_ms drawn_ms tries
   start=$(micros)
-  env -i PATH="$PATH" LANG=C.UTF-8 DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$home" \
-    XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" DBUS_SESSION_BUS_ADDRESS="$bus" \
-    SPEECHD_ADDRESS="unix_socket:$speech_socket" SPEECHD_CMD=/bin/false \
-    "$@" >"$scratch/run.out" 2>&1 &
-  program=$!
-  # The first window: the X server reports a window of the process (_NET_WM_PID) as viewable.
-  tries=3000
-  until DISPLAY="$display" xdotool search --onlyvisible --pid "$program" >/dev/null 2>&1; do
-    if ((tries-- == 0)) || ! kill -0 "$program" 2>/dev/null; then
-      echo "$name showed no window; its last output:" >&2
-      tail -n 20 "$scratch/run.out" >&2
-      kill -0 "${services[0]}" 2>/dev/null || echo "The X server $display has gone: ended by another program?" >&2
-      exit 1
-    fi
-    sleep 0.01
-  done
-  window_ms=$((($(micros) - start) / 1000))
+  # first_window.py starts the program and reports when the X server maps its first window
+  # and when the program first draws into it; the program's output goes to run.out.
+  read -r program window_ms drawn_ms < <(
+    env -i PATH="$PATH" LANG=C.UTF-8 DISPLAY="$display" QT_QPA_PLATFORM=xcb HOME="$home" \
+      XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+      XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" DBUS_SESSION_BUS_ADDRESS="$bus" \
+      SPEECHD_ADDRESS="unix_socket:$speech_socket" SPEECHD_CMD=/bin/false \
+      /usr/bin/python3 "$root/benchmarks/first_window.py" 30 "$@" 2>"$scratch/run.out"
+  ) || true
+  if [ -z "${drawn_ms:-}" ]; then
+    echo "$name showed no window; its last output:" >&2
+    tail -n 20 "$scratch/run.out" >&2
+    kill -0 "${services[0]}" 2>/dev/null || echo "The X server $display has gone: ended by another program?" >&2
+    exit 1
+  fi
   if [ -n "$scenario" ]; then
     tries=6000
     until grep -q 'scenario played to its end' "$scratch/run.out"; do
@@ -157,9 +153,9 @@ measure() {
   rss=$(rollup "$program" Rss) pss=$(rollup "$program" Pss) anon=$(rollup "$program" Anonymous)
   before=$(ticks "$program")
   sleep "$idle"
-  echo "$window_ms $rss $pss $anon $(($(ticks "$program") - before))"
+  echo "$window_ms $rss $pss $anon $(($(ticks "$program") - before)) $drawn_ms"
   kill "$program"
-  wait "$program" 2>/dev/null || true
+  while kill -0 "$program" 2>/dev/null; do sleep 0.05; done
   program=""
 }
 
@@ -169,7 +165,7 @@ column_median() { awk -v c="$2" '{ print $c }' "$1" | median; }
 echo "Scrivio against a bare Qt window, $rounds rounds, settled after ${settle} s, idle CPU over ${idle} s" >&2
 for round in $(seq "$rounds"); do
   measure floor "" "$floor" >>"$scratch/floor"
-  echo "round $round floor:   $(tail -n1 "$scratch/floor")  (window ms, RSS, PSS, anonymous kB, idle ticks)" >&2
+  echo "round $round floor:   $(tail -n1 "$scratch/floor")  (window mapped ms, RSS, PSS, anonymous kB, idle ticks, window drawn ms)" >&2
   measure Scrivio "" "$scrivio" >>"$scratch/scrivio"
   echo "round $round Scrivio: $(tail -n1 "$scratch/scrivio")" >&2
   measure "scrivio-sim without scans" "$connected" "$simulated" "$connected" >>"$scratch/connected"
@@ -187,7 +183,8 @@ report() { # label, column, unit divisor (1 or 1024), format
 }
 echo
 printf '%-34s %9s %9s   %s\n' "median of $rounds runs" floor Scrivio ratio
-report "first window (ms)" 1 1 "%9.0f"
+report "first window mapped (ms)" 1 1 "%9.0f"
+report "first window drawn (ms)" 6 1 "%9.0f"
 report "RSS on the home screen (MB)" 2 1024 "%9.1f"
 report "PSS on the home screen (MB)" 3 1024 "%9.1f"
 report "  of which anonymous (MB)" 4 1024 "%9.1f"

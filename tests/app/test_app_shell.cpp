@@ -6,6 +6,7 @@
 #include "navigation/navigator.h"
 #include "navigation/page.h"
 #include "page/home_page.h"
+#include "page/launch_logo.h"
 #include "registry_scope.h"
 #include "scrivio/file_asset_bundle.h"
 #include "scrivio/service_registry.h"
@@ -22,12 +23,14 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -69,6 +72,18 @@ protected:
         }
         return false;
     }
+};
+
+// The asset files, noting the thread each is read on.
+class ThreadNotingAssets : public FileAssetBundle {
+public:
+    using FileAssetBundle::FileAssetBundle;
+    std::optional<QByteArray> load(const QString &key) const override
+    {
+        readOn.storeRelease(QThread::currentThread());
+        return FileAssetBundle::load(key);
+    }
+    mutable QAtomicPointer<QThread> readOn;
 };
 
 } // namespace
@@ -246,6 +261,33 @@ private slots:
 
         app.resize(400, 400);
         QTRY_COMPARE(image->pixmap().deviceIndependentSize().toSize(), QSize(400, 225));
+    }
+
+    void launchLogoDecodesOnAWorkerThreadStraightIntoTheFormatItIsDrawnIn()
+    {
+        const auto assets = m_registry.add<platform::AssetBundle>(
+            std::make_shared<ThreadNotingAssets>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        launch_logo::startDecoding();
+        const QPixmap logo = launch_logo::take();
+        QCOMPARE(logo.size(), QSize(1280, 720));
+        QVERIFY(assets->readOn.loadAcquire());
+        QVERIFY(assets->readOn.loadAcquire() != QThread::currentThread());
+
+        // Opaque, and stored so: it decodes as the pixmap keeps it, with nothing to convert.
+        const QImage stored = QImageReader(assets->filePath(QString::fromLatin1(MyHomePage::kLogoAsset))).read();
+        QCOMPARE(stored.format(), QImage::Format_RGB32);
+        QCOMPARE(logo.hasAlphaChannel(), false);
+    }
+
+    void launchScreenWithoutItsLogoSaysSo()
+    {
+        QTemporaryDir noAssets;
+        m_registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(noAssets.path()));
+        launch_logo::startDecoding();
+        MyHomePage launch(1h);
+        QVERIFY(launch.findChild<QLabel *>()->pixmap().isNull());
+        LogWriter::instance().flush();
+        QVERIFY(logText().contains(u"  load launch image failed: assets/images/ic_logo_windows.png"_s));
     }
 
     void localeResolutionLogsAndKeepsTheLocale()
