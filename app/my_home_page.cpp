@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
@@ -52,8 +54,18 @@ void MyHomePage::initState()
     // The hand-over does not depend on the language start-up: whatever happens there, the
     // home screen follows after the launch duration.
     _initLanguage();
-    _checkSelectLanguage();
     QTimer::singleShot(m_launchDuration, this, &MyHomePage::_openHomePage);
+}
+
+void MyHomePage::paintEvent(QPaintEvent *event)
+{
+    Page::paintEvent(event);
+    // The check for the select language writes the settings file on a first start, and a
+    // write to disk can take a tenth of a second: it starts once the launch screen has been
+    // drawn in its window (not in the frame drawn before the window shows), so the logo is
+    // on screen first.
+    if (isVisible() && !std::exchange(m_selectLanguageCheckStarted, true))
+        QTimer::singleShot(0, this, &MyHomePage::_checkSelectLanguage);
 }
 
 void MyHomePage::_initLanguage()
@@ -97,6 +109,8 @@ void MyHomePage::scaleLogo()
 
 void MyHomePage::_openHomePage()
 {
+    if (!std::exchange(m_selectLanguageCheckStarted, true))
+        _checkSelectLanguage(); // the window never showed the launch screen
     LoggerUtils::d(u"==launch webview page "_s + QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s));
     if (Navigator *navigator = this->navigator())
         navigator->pushReplacement(new HomePage);

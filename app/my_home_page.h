@@ -22,6 +22,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // Applies the stored interface language.
@@ -34,6 +35,7 @@ private:
     std::chrono::milliseconds m_launchDuration;
     QPixmap m_logo;
     QLabel *m_image;
+    bool m_selectLanguageCheckStarted = false;
 };
 
 } // namespace scrivio

@@ -110,8 +110,9 @@ private slots:
         {
             MyApp app(AppOptions{1h});
             QCOMPARE(app.languageProvider()->locale(), u"en"_s);
+            QVERIFY(showLaunchScreen(app));
+            QTRY_COMPARE(SharedPreUtils::getSelectLanguage(), u"en-US"_s);
         }
-        QCOMPARE(SharedPreUtils::getSelectLanguage(), u"en-US"_s);
         const QString log = logText();
         const qsizetype computed = log.indexOf(u"  get default config language:en-US\n"_s);
         QVERIFY(computed >= 0);
@@ -121,8 +122,29 @@ private slots:
         SharedPreUtils::setAppLanguage(u"de"_s);
         openSettings();
         MyApp again(AppOptions{1h});
+        QVERIFY(showLaunchScreen(again));
+        QTest::qWait(50);
         QCOMPARE(SharedPreUtils::getSelectLanguage(), u"en-US"_s);
         QCOMPARE(logText().count(u"set default select language:"_s), 1);
+    }
+
+    // Storing the select language writes to disk: it waits until the launch screen is in its
+    // window, not in the frame the engine draws before showing the window, nor before that.
+    // A launch screen that is never shown still stores it when it gives way.
+    void theDefaultLanguageIsStoredOnceTheLaunchScreenIsDrawn()
+    {
+        MyApp app(AppOptions{1h});
+        QCoreApplication::processEvents();
+        app.grab();
+        QCoreApplication::processEvents();
+        QCOMPARE(SharedPreUtils::getSelectLanguage(), QString());
+        QVERIFY(showLaunchScreen(app));
+        QTRY_COMPARE(SharedPreUtils::getSelectLanguage(), u"en-US"_s);
+
+        openSettings();
+        MyApp neverShown(AppOptions{50ms});
+        QTRY_VERIFY(qobject_cast<HomePage *>(neverShown.navigator()->top()));
+        QCOMPARE(SharedPreUtils::getSelectLanguage(), u"en-US"_s);
     }
 
     void storedInterfaceLanguageIsApplied_data()
@@ -155,15 +177,16 @@ private slots:
         m_registry.add<platform::AssetBundle>(assets);
         {
             MyApp app(AppOptions{1h});
+            QVERIFY(showLaunchScreen(app));
+            QTRY_VERIFY(logText().endsWith(u"  set default select language:"_s));
         }
         QCOMPARE(SharedPreUtils::getSelectLanguage(), QString());
-        QVERIFY(logText().endsWith(u"  set default select language:"_s));
 
         assets->assets.insert(u"assets/config/language.json"_s, "not json");
         MyApp app(AppOptions{50ms});
+        QTRY_VERIFY(qobject_cast<HomePage *>(app.navigator()->top()));
         QCOMPARE(SharedPreUtils::getSelectLanguage(), QString());
         QVERIFY(logText().contains(u"  get config languages failed: "_s));
-        QTRY_VERIFY(qobject_cast<HomePage *>(app.navigator()->top()));
     }
 
     void aNewToastReplacesTheOneOnShow()
@@ -363,6 +386,13 @@ private:
     }
 
     QString logText() const { return test::todaysLogText(m_documents->path()); }
+
+    [[nodiscard]] static bool showLaunchScreen(MyApp &app)
+    {
+        app.resize(640, 360);
+        app.show();
+        return QTest::qWaitForWindowExposed(&app);
+    }
 
     test::RegistryScope m_registry;
     std::optional<QTemporaryDir> m_documents;
