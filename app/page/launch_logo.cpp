@@ -38,8 +38,8 @@ void startDecoding()
 
 QPixmap take()
 {
-    QImage image = pending().valid() ? pending().get()
-                                     : decode(ServiceRegistry::instance().get<platform::AssetBundle>());
+    QImage image =
+        pending().valid() ? pending().get() : decode(ServiceRegistry::instance().get<platform::AssetBundle>());
     // Moved in: an opaque image becomes the pixmap without a copy of its pixels.
     return QPixmap::fromImage(std::move(image));
 }
