@@ -28,6 +28,10 @@ private slots:
         test::addScreenServices(m_registry, QDir(m_folder->path()));
         m_app.emplace(AppOptions{1h});
         m_app->show();
+        // The launch screen, once drawn, stores the default select language: that write to disk
+        // is over before a test starts.
+        QVERIFY(QTest::qWaitForWindowExposed(&*m_app));
+        QTRY_VERIFY(!SharedPreUtils::getSelectLanguage().value_or(QString()).isEmpty());
     }
     void cleanup()
     {

@@ -12,11 +12,20 @@
 using namespace std::chrono_literals;
 using namespace scrivio;
 
+// AddressSanitizer brings an allocator of its own, which keeps no memory at glibc's heap end.
+#if defined(__SANITIZE_ADDRESS__)
+#define SCRIVIO_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCRIVIO_OWN_ALLOCATOR 1
+#endif
+#endif
+
 namespace {
 
+#if defined(__GLIBC__) && !defined(SCRIVIO_OWN_ALLOCATOR)
 constexpr std::size_t kMegabyte = std::size_t{1024} * 1024;
 
-#if defined(__GLIBC__)
 void *volatile s_escaped = nullptr;
 
 // Allocates, writes and frees a block where the compiler cannot leave it out.
@@ -42,7 +51,7 @@ class TestIdleMemoryTrim : public QObject {
 private slots:
     void givesFreedMemoryBackOnceQuiet()
     {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(SCRIVIO_OWN_ALLOCATOR)
         // A 16 MB block freed has the next large ones served from the heap, whose end keeps
         // them when they are freed.
         useAndFree(16 * kMegabyte);
@@ -53,7 +62,7 @@ private slots:
         trim.poke();
         QTRY_VERIFY(keptAtTheEnd() < kMegabyte);
 #else
-        QSKIP("glibc's allocator only");
+        QSKIP("glibc's own allocator only");
 #endif
     }
 };
