@@ -28,6 +28,8 @@ packages=(
   fonts-roboto-unhinted fonts-nanum python3-fonttools
   # tests: an X server of their own and a client to drive the window
   xvfb xauth python3 python3-xlib
+  # a test program that crashes: the backtrace of its core, printed by the test's wrapper
+  gdb
   # opening exported files with the desktop's default application (xdg-open, xdg-mime)
   xdg-utils
   # tests of the exports: PDFs and RTF documents read back by independent tools

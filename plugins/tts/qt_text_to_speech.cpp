@@ -37,19 +37,21 @@ QString describeError(QTextToSpeech::ErrorReason reason, const QString &message)
 
 } // namespace
 
-QtTextToSpeechEngine::QtTextToSpeechEngine(const QString &engine)
+QtTextToSpeechEngine::QtTextToSpeechEngine(const QString &engine, std::chrono::milliseconds stopNoticeTime)
     : m_speech(engine)
+    , m_stopNoticeTime(stopNoticeTime)
 {
     connect(&m_speech, &QTextToSpeech::stateChanged, this, &QtTextToSpeechEngine::handleState);
+    // While the new text waits for the stop, what the engine reports is the old utterance's.
     connect(&m_speech, &QTextToSpeech::errorOccurred, this,
             [this](QTextToSpeech::ErrorReason reason, const QString &message) {
-                if (m_active)
+                if (m_active && !m_awaitingStop)
                     reportError(describeError(reason, message));
             });
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     connect(&m_speech, &QTextToSpeech::sayingWord, this,
             [this](const QString &, qsizetype, qsizetype start, qsizetype length) {
-                if (!m_active)
+                if (!m_active || m_awaitingStop)
                     return;
                 const bool escaped = m_speech.engine() == u"sapi"_s;
                 const int from = escaped ? tts::offsetBeforeSapiEscape(m_text, int(start)) : int(start);
@@ -149,6 +151,10 @@ QCoro::Task<bool> QtTextToSpeechEngine::speak(QString text)
     if (m_active) {
         m_active = false;
         m_speech.stop();
+        // An engine that took the stop at once is Ready already; one still busy with the old
+        // utterance has the stop's notice to come, and the new text waits for it.
+        const QTextToSpeech::State state = m_speech.state();
+        m_awaitingStop = m_awaitingStop || (state != QTextToSpeech::Ready && state != QTextToSpeech::Error);
         announce();
         post([this] {
             if (m_onCancel)
@@ -162,22 +168,36 @@ QCoro::Task<bool> QtTextToSpeechEngine::speak(QString text)
     m_continuing = false;
     m_failing = false;
     ++m_utterance;
+    if (m_awaitingStop) {
+        // The engine's notice of the stop says the new text; should it not come, this does.
+        QTimer::singleShot(m_stopNoticeTime, this, [this, utterance = m_utterance] {
+            if (m_awaitingStop && utterance == m_utterance)
+                sayNow();
+        });
+        co_return true;
+    }
+    co_return sayNow();
+}
+
+bool QtTextToSpeechEngine::sayNow()
+{
+    m_awaitingStop = false;
     m_errorBefore = m_speech.errorReason();
     m_errorStringBefore = m_speech.errorString();
-    m_speech.say(m_speech.engine() == u"sapi"_s ? tts::escapeForSapi(text) : text);
+    m_speech.say(m_speech.engine() == u"sapi"_s ? tts::escapeForSapi(m_text) : m_text);
     // An engine that did not load or could not start stays in the Error state and drops the text
     // without a word: its error is not new, but nothing would ever follow.
     if (newError() || m_speech.state() == QTextToSpeech::Error) {
         m_announced = true; // not taken: no start before the error
         reportError(describeError(m_speech.errorReason(), m_speech.errorString()));
-        co_return false;
+        return false;
     }
-    co_return true;
+    return true;
 }
 
 QCoro::Task<int> QtTextToSpeechEngine::pause()
 {
-    if (!m_active || m_paused || m_speech.state() != QTextToSpeech::Speaking)
+    if (!m_active || m_awaitingStop || m_paused || m_speech.state() != QTextToSpeech::Speaking)
         co_return 0;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     if (!(m_speech.engineCapabilities() & QTextToSpeech::Capability::PauseResume))
@@ -191,6 +211,7 @@ QCoro::Task<int> QtTextToSpeechEngine::stop()
 {
     const bool wasActive = m_active;
     m_active = false;
+    m_awaitingStop = false;
     m_paused = false;
     m_speech.stop(QTextToSpeech::BoundaryHint::Immediate);
     if (wasActive) {
@@ -205,6 +226,16 @@ QCoro::Task<int> QtTextToSpeechEngine::stop()
 
 void QtTextToSpeechEngine::handleState(QTextToSpeech::State state)
 {
+    if (m_awaitingStop) {
+        // Said from the event loop, not from inside the engine's own signal.
+        if (state == QTextToSpeech::Ready || state == QTextToSpeech::Error) {
+            post([this, utterance = m_utterance] {
+                if (m_awaitingStop && utterance == m_utterance)
+                    sayNow();
+            });
+        }
+        return;
+    }
     if (!m_active)
         return;
     switch (state) {

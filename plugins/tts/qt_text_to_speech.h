@@ -5,16 +5,24 @@
 #include <QObject>
 #include <QTextToSpeech>
 
+#include <chrono>
+
 namespace scrivio {
 
 // Speech through QTextToSpeech: SAPI or WinRT on Windows. Events are queued to the engine's
 // event loop, so none arrives from inside the call that caused it; every utterance reports start
 // (or continue after a pause) before its completion, cancel, pause or error.
+//
+// New text while the engine speaks is said only once the engine has reported the stop of the old
+// utterance (or after `stopNoticeTime` without that notice): an engine that reports its stop late
+// (flite, Qt 6.4) and is given the new text before then reports nothing more for it, and the new
+// utterance would never end.
 class QtTextToSpeechEngine final : public QObject, public platform::TextToSpeech {
     Q_OBJECT
 public:
     // An empty engine name is Qt's default engine for the platform.
-    explicit QtTextToSpeechEngine(const QString &engine = {});
+    explicit QtTextToSpeechEngine(const QString &engine = {},
+                                  std::chrono::milliseconds stopNoticeTime = std::chrono::seconds(1));
 
     void setStartHandler(Handler handler) override { m_onStart = std::move(handler); }
     void setCompletionHandler(Handler handler) override { m_onCompletion = std::move(handler); }
@@ -36,6 +44,7 @@ public:
     QCoro::Task<int> stop() override;
 
 private:
+    bool sayNow();
     void handleState(QTextToSpeech::State state);
     bool newError() const;
     void reportError(const QString &message);
@@ -43,10 +52,12 @@ private:
     void post(std::function<void()> event);
 
     QTextToSpeech m_speech;
-    QString m_text;           // the text being spoken, as the caller gave it
-    bool m_active = false;    // an utterance is out
-    bool m_spoke = false;     // the engine has reported Speaking for it
-    bool m_announced = false; // start or continue has been reported
+    std::chrono::milliseconds m_stopNoticeTime;
+    QString m_text;              // the text being spoken, as the caller gave it
+    bool m_active = false;       // an utterance is out
+    bool m_awaitingStop = false; // the utterance waits for the engine to report the previous one's stop
+    bool m_spoke = false;        // the engine has reported Speaking for it
+    bool m_announced = false;    // start or continue has been reported
     bool m_paused = false;
     bool m_continuing = false;
     bool m_failing = false;  // the engine is in the Error state; its error is not reported yet

@@ -10,6 +10,7 @@ when the test fails.
 
 import ctypes
 import os
+import resource
 import shutil
 import signal
 import socket
@@ -47,6 +48,62 @@ def die_with_parent():
     """Children get SIGTERM when the test dies, even by SIGKILL (a test timeout)."""
     PR_SET_PDEATHSIG = 1
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def enable_core_dumps():
+    """A crash leaves a core file (where the kernel's core_pattern puts it) for its backtrace."""
+    resource.setrlimit(resource.RLIMIT_CORE, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+
+
+def describe_exit(program, status):
+    """How a program ended, in words: its exit status, or the signal that ended it."""
+    name = os.path.basename(program)
+    if status < 0:
+        try:
+            signame = signal.Signals(-status).name
+        except ValueError:
+            signame = 'unknown signal'
+        return f'{name} was ended by signal {-status} ({signame})'
+    return f'{name} exited with status {status}'
+
+
+def core_pattern():
+    try:
+        with open('/proc/sys/kernel/core_pattern', encoding='utf-8') as file:
+            return file.read().strip()
+    except OSError:
+        return ''
+
+
+def print_core_backtrace(program, folder):
+    """Prints the backtrace of every thread from the core a crashed program left in folder."""
+    cores = sorted(entry for entry in os.listdir(folder) if entry == 'core' or entry.startswith('core.'))
+    if not cores:
+        print(f'no core file in {folder} (core_pattern: {core_pattern() or "unknown"})', file=sys.stderr)
+        return
+    if shutil.which('gdb') is None:
+        print(f'core file {cores[0]} kept, but gdb is missing for its backtrace', file=sys.stderr)
+        return
+    result = subprocess.run(
+        ['gdb', '--batch', '--nx', '-ex', 'set pagination off', '-ex', 'thread apply all bt', program,
+         os.path.join(folder, cores[0])],
+        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors='replace', timeout=120, check=False)
+    print('--- backtrace of the core ---', file=sys.stderr)
+    sys.stderr.write(result.stdout[-60000:])
+
+
+def run_test_program(argv, environment, folder):
+    """Runs a test program in folder (its core goes there) and says how it ended when it failed."""
+    def prepare():
+        die_with_parent()
+        enable_core_dumps()
+
+    status = subprocess.call(argv, env=environment, cwd=folder, preexec_fn=prepare)
+    if status != 0:
+        print(describe_exit(argv[0], status), file=sys.stderr)
+        if status < 0:
+            print_core_backtrace(argv[0], folder)
+    return status
 
 
 def stop(process):
@@ -166,6 +223,7 @@ class SpeechServices:
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) == 0
 
     def print_logs(self):
+        print_tail('PulseAudio log', os.path.join(self.logs, 'pulse.log'))
         print_tail('speech-dispatcher log', os.path.join(self.logs, 'speech-dispatcher.log'))
         print_tail('eSpeak NG module log', os.path.join(self.logs, 'espeak-ng.log'))
 

@@ -10,6 +10,9 @@ runs with SPEECHD_ADDRESS and PULSE_SERVER pointing at them and autospawn of ano
 speech-dispatcher disabled, so a user's session and its speech are never touched. Everything
 started here is stopped again, also when the program fails or this script is interrupted.
 
+When PROGRAM fails, this says how it ended (its exit status, or the signal that ended it, with
+the backtrace of every thread from its core when it left one) and shows the services' logs.
+
 PROGRAM also gets SCRIVIO_TTS_TEST_DIR (a scratch folder) and SCRIVIO_TTS_TEST_SPEECHD_CONF (the
 speech-dispatcher configuration folder) to start a speech-dispatcher of its own.
 """
@@ -17,7 +20,6 @@ speech-dispatcher configuration folder) to start a speech-dispatcher of its own.
 import os
 import shutil
 import signal
-import subprocess
 import sys
 import tempfile
 
@@ -55,10 +57,14 @@ def main():
             print(error, file=sys.stderr)
             return 1
 
-        status = subprocess.call(sys.argv[1:], env=services.environment, preexec_fn=speech_services.die_with_parent)
+        program_folder = os.path.join(folder, 'program')
+        os.makedirs(program_folder)
+        status = speech_services.run_test_program(
+            [os.path.abspath(sys.argv[1])] + sys.argv[2:], services.environment, program_folder)
         if status != 0:
             services.print_logs()
-        return status
+        # A signal's status as the shell gives it (128 + the signal), which CTest shows as it is.
+        return 128 - status if status < 0 else status
     finally:
         if services:
             services.stop()

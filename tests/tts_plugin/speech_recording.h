@@ -31,6 +31,9 @@ T settle(QCoro::Task<T> &&task, T late, int timeoutMs = 15000)
 // What the null sink plays, as it plays: parec reads its monitor in 20 ms pieces.
 class SoundRecorder {
 public:
+    // Its clock runs from here (and again from start()): an EventLog may use it without sound.
+    SoundRecorder() { m_clock.start(); }
+
     // True once parec delivers: sound played from then on is recorded.
     bool start()
     {
