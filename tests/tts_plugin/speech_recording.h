@@ -44,10 +44,18 @@ public:
                        u"--raw"_s, u"--latency-msec=20"_s});
         return m_parec.waitForStarted(5000) && QTest::qWaitFor([this] { return !m_pieces.isEmpty(); }, 5000);
     }
-    void finish()
+    // Ends the recording, and returns once the sound server has let go of it and its news has
+    // reached this program. The server tells every client of the change; Qt Multimedia's
+    // PulseAudio client (Qt 6.4) still busy with that news while the program exits tears its
+    // connection down under itself and aborts or crashes, so the test leaves nothing in flight.
+    [[nodiscard]] bool finish()
     {
         m_parec.kill();
         m_parec.waitForFinished(3000);
+        if (!QTest::qWaitFor([] { return recordingStreams() == 0; }, 5000))
+            return false;
+        QTest::qWait(300);
+        return true;
     }
     qint64 now() const { return m_clock.elapsed(); }
     // Milliseconds of sound (samples clearly above silence) that arrived within [from, to).
@@ -71,6 +79,16 @@ public:
     }
 
 private:
+    // How many streams the sound server records, or -1 when it cannot be asked.
+    static int recordingStreams()
+    {
+        QProcess pactl;
+        pactl.start(u"pactl"_s, {u"list"_s, u"short"_s, u"source-outputs"_s});
+        if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+            return -1;
+        return int(pactl.readAllStandardOutput().count('\n'));
+    }
+
     struct Piece {
         qint64 at;
         int loudSamples;

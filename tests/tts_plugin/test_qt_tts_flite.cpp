@@ -84,7 +84,7 @@ void TestQtTtsFlite::cleanup()
 
 void TestQtTtsFlite::cleanupTestCase()
 {
-    m_recorder.finish();
+    QVERIFY2(m_recorder.finish(), "the sound server still records");
 }
 
 void TestQtTtsFlite::verifySound(qint64 from, qint64 to, qint64 atLeastMs)

@@ -247,9 +247,10 @@ void TestTtsSpeech::cleanupTestCase()
 {
     if (m_tts)
         settle(m_tts->stop(), kLate);
-    m_recorder.finish();
+    const bool finished = m_recorder.finish();
     scrivio::ServiceRegistry::instance().clear();
     m_tts.reset();
+    QVERIFY2(finished, "the sound server still records");
 }
 
 void TestTtsSpeech::verifySound(qint64 from, qint64 to, qint64 atLeastMs)
