@@ -84,10 +84,14 @@ def print_core_backtrace(program, folder):
     if shutil.which('gdb') is None:
         print(f'core file {cores[0]} kept, but gdb is missing for its backtrace', file=sys.stderr)
         return
-    result = subprocess.run(
-        ['gdb', '--batch', '--nx', '-ex', 'set pagination off', '-ex', 'thread apply all bt', program,
-         os.path.join(folder, cores[0])],
-        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors='replace', timeout=120, check=False)
+    try:
+        result = subprocess.run(
+            ['gdb', '--batch', '--nx', '-ex', 'set pagination off', '-ex', 'thread apply all bt', program,
+             os.path.join(folder, cores[0])],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors='replace', timeout=120, check=False)
+    except subprocess.TimeoutExpired:
+        print(f'gdb took more than two minutes over the core file {cores[0]}', file=sys.stderr)
+        return
     print('--- backtrace of the core ---', file=sys.stderr)
     sys.stderr.write(result.stdout[-60000:])
 
