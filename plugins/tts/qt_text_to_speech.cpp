@@ -170,13 +170,16 @@ QCoro::Task<bool> QtTextToSpeechEngine::speak(QString text)
     ++m_utterance;
     if (m_awaitingStop) {
         // The engine's notice of the stop says the new text; should it not come, this does.
-        QTimer::singleShot(m_stopNoticeTime, this, [this, utterance = m_utterance] {
-            if (m_awaitingStop && utterance == m_utterance)
-                sayNow();
-        });
+        QTimer::singleShot(m_stopNoticeTime, this, [this, utterance = m_utterance] { sayAwaited(utterance); });
         co_return true;
     }
     co_return sayNow();
+}
+
+void QtTextToSpeechEngine::sayAwaited(quint64 utterance)
+{
+    if (m_awaitingStop && utterance == m_utterance)
+        sayNow();
 }
 
 bool QtTextToSpeechEngine::sayNow()
@@ -229,10 +232,7 @@ void QtTextToSpeechEngine::handleState(QTextToSpeech::State state)
     if (m_awaitingStop) {
         // Said from the event loop, not from inside the engine's own signal.
         if (state == QTextToSpeech::Ready || state == QTextToSpeech::Error) {
-            post([this, utterance = m_utterance] {
-                if (m_awaitingStop && utterance == m_utterance)
-                    sayNow();
-            });
+            post([this, utterance = m_utterance] { sayAwaited(utterance); });
         }
         return;
     }

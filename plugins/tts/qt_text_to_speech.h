@@ -45,6 +45,8 @@ public:
 
 private:
     bool sayNow();
+    // Says the text of that utterance if it still waits for the stop's notice.
+    void sayAwaited(quint64 utterance);
     void handleState(QTextToSpeech::State state);
     bool newError() const;
     void reportError(const QString &message);
