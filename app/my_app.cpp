@@ -20,6 +20,7 @@
 #include "utils/logger_utils.h"
 #include "utils/ui_utils.h"
 #include "widgets/enter_activates_buttons.h"
+#include "widgets/scan_announcer.h"
 #include "widgets/toast_overlay.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
     , m_typeIntoAppsProvider(new TypeIntoAppsProvider(this))
     , m_navigator(new Navigator(this))
     , m_overlay(new ToastOverlay(this))
+    , m_scanAnnouncer(new ScanAnnouncer(this))
     , m_memoryTrim(new IdleMemoryTrim(kMemoryTrimQuiet, this))
 {
     setWindowTitle(u"Scrivio"_s);
@@ -120,6 +122,8 @@ void MyApp::wirePenLink()
     // After the scanned text: the scan is kept whatever happens to its typing.
     connect(&pen, &BLEHelper::scanReceived, m_typeIntoAppsProvider, &TypeIntoAppsProvider::typeScan,
             Qt::DirectConnection);
+    // Once the scan is in the text, where a screen reader finds it after hearing of it.
+    connect(&pen, &BLEHelper::scanReceived, m_scanAnnouncer, &ScanAnnouncer::scanArrived, Qt::DirectConnection);
     connect(
         &pen, &BLEHelper::noticeRaised, this, [](BLEAbs::Notice notice) { UIUtils::showToast(noticeText(notice)); },
         Qt::DirectConnection);

@@ -330,6 +330,26 @@ QString S::text_type_into_apps_wayland() const
     return text(u"text_type_into_apps_wayland"_s);
 }
 
+QString S::text_reading_playing() const
+{
+    return text(u"text_reading_playing"_s);
+}
+
+QString S::text_reading_paused() const
+{
+    return text(u"text_reading_paused"_s);
+}
+
+QString S::text_new_scan(const QString &scan) const
+{
+    return withArgument(text(u"text_new_scan"_s), u"{text}", scan);
+}
+
+QString S::text_link_not_opened(const QString &link) const
+{
+    return withArgument(text(u"text_link_not_opened"_s), u"{link}", link);
+}
+
 QString S::hint_write_success(const QString &path) const
 {
     return withArgument(text(u"hint_write_success"_s), u"{path}", path);

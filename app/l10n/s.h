@@ -67,6 +67,12 @@ public:
     QString text_type_into_apps_no_display() const;
     QString text_type_into_apps_no_library() const;
     QString text_type_into_apps_wayland() const;
+    QString text_reading_playing() const;
+    QString text_reading_paused() const;
+    // x is the text of the scan, or its beginning.
+    QString text_new_scan(const QString &text) const;
+    // x is the link that could not be opened.
+    QString text_link_not_opened(const QString &link) const;
     // x is the path of the written file.
     QString hint_write_success(const QString &path) const;
     // x is the version text.

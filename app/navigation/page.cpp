@@ -1,8 +1,29 @@
 #include "page.h"
 
 #include "navigator.h"
+#include "widgets/accessible_factory.h"
+
+#include <QAccessibleWidget>
 
 namespace scrivio {
+
+namespace {
+
+class PageAccessible : public QAccessibleWidget {
+public:
+    explicit PageAccessible(Page *page)
+        : QAccessibleWidget(page, QAccessible::Pane)
+    {
+    }
+};
+
+} // namespace
+
+Page::Page(QWidget *parent)
+    : QWidget(parent)
+{
+    installAccessibleInterface<Page, PageAccessible>();
+}
 
 Navigator *Page::navigator() const
 {

@@ -11,10 +11,13 @@ class Navigator;
 
 // A screen. initState runs once, after the screen has been placed in the screen tree, so
 // that it can reach the notifiers above it and the navigator.
+//
+// To assistive technology a screen is a panel named by its accessible name (a screen sets it
+// to its title): a screen reader says that name as the focus moves into the screen.
 class Page : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit Page(QWidget *parent = nullptr);
 
     virtual void initState() {}
 

@@ -92,8 +92,10 @@ void aboutPage::_initVersion()
 QCoro::Task<> aboutPage::openWebSite()
 {
     const bool opened = co_await FileUtils::openURL();
-    if (!opened)
+    if (!opened) {
         LoggerUtils::d(u"无法打开 "_s + S::current().text_url());
+        UIUtils::showToast(S::current().text_link_not_opened(S::current().text_url()));
+    }
 }
 
 QString aboutPage::agreementPath(const QString &assetName)
@@ -109,11 +111,16 @@ QString aboutPage::agreementPath(const QString &assetName)
 QCoro::Task<> aboutPage::_openAgreementPage(QString assetName)
 {
     const QString path = agreementPath(assetName);
-    if (path.isEmpty()) {
+    bool opened = false;
+    if (path.isEmpty())
         LoggerUtils::d(u"open agreement failed: no asset bundle"_s);
-        co_return;
+    else
+        opened = co_await FileUtils::openFile(path);
+    if (!opened) {
+        const S &texts = S::current();
+        const bool policy = assetName.endsWith(u"privacy_agreement.html"_s);
+        UIUtils::showToast(texts.text_link_not_opened(policy ? texts.text_user_policy() : texts.text_user_agreement()));
     }
-    co_await FileUtils::openFile(path);
 }
 
 void aboutPage::changeEvent(QEvent *event)
@@ -127,6 +134,7 @@ void aboutPage::build()
 {
     const S &texts = S::current();
     m_titleBar->setTitle(texts.text_about());
+    setAccessibleName(texts.text_about());
     m_name->setText(texts.title_app_name());
     m_version->setText(texts.text_version(versionText));
     m_copyright->setText(texts.text_copyright());

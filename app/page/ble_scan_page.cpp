@@ -70,8 +70,10 @@ void BleScanPage::build()
         close();
     } else if (state == BLEStateProvider::NotConnected) {
         m_animation->setAccessibleDescription(S::current().text_ble_connect_failed());
-        UIUtils::showToast(S::current().text_ble_connect_failed());
+        // Back on the home screen first: a screen reader then speaks the focus that returns and
+        // after it the toast, rather than cutting the toast off with the focus.
         close();
+        UIUtils::showToast(S::current().text_ble_connect_failed());
     }
 }
 
@@ -94,6 +96,7 @@ void BleScanPage::changeEvent(QEvent *event)
 void BleScanPage::retranslate()
 {
     m_titleBar->setTitle(S::current().text_ble_connect());
+    setAccessibleName(S::current().text_ble_connect());
     m_searching->setText(S::current().text_scan_scanpan());
     m_animation->setAccessibleName(S::current().text_scan_scanpan());
     m_instructions->setText(S::current().text_scan_for_pc());

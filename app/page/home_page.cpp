@@ -68,15 +68,17 @@ Button *toolButton(const QString &name, const char *asset, QWidget *parent)
     return button;
 }
 
-QFrame *band(const QString &name, const QColor &color, QWidget *parent)
+// A coloured band across the screen. A plain widget, not a QFrame: assistive technology takes a
+// QFrame for a window of its own, and a screen reader then drops the focus changes inside it.
+QWidget *band(const QString &name, const QColor &color, QWidget *parent)
 {
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setAutoFillBackground(true);
-    QPalette palette = frame->palette();
+    auto *band = new QWidget(parent);
+    band->setObjectName(name);
+    band->setAutoFillBackground(true);
+    QPalette palette = band->palette();
     palette.setColor(QPalette::Window, color);
-    frame->setPalette(palette);
-    return frame;
+    band->setPalette(palette);
+    return band;
 }
 
 QString voicesText(const QList<platform::TtsVoice> &voices)
@@ -398,6 +400,7 @@ void HomePage::retranslate()
         button->setToolTip(name);
     }
     nameLanguageRows();
+    describeReading();
     buildConnectionRow();
     sendScanLanguageToPen();
 }
@@ -418,6 +421,7 @@ void HomePage::build()
     m_voiceName->setToolTip(voiceName);
     nameLanguageRows();
     m_readAloud->setChecked(m_speech->isSpeaking());
+    describeReading();
     if (m_speech->isSpeaking()) {
         if (m_speaking->state() != QMovie::Running)
             m_speaking->start();
@@ -425,6 +429,18 @@ void HomePage::build()
         m_speaking->stop();
         m_readAloud->setIcon(QIcon(assetPixmap(u"assets/images/ic_box_played0_0.png"_s, QSize(24, 24))));
     }
+}
+
+void HomePage::describeReading()
+{
+    // Pressed while reading, and said in words: "Playing", "Paused", or nothing when stopped.
+    const TtsState state = m_speech->ttsState();
+    const QString description = m_speech->isSpeaking() ? S::current().text_reading_playing()
+        : state == TtsState::paused                    ? S::current().text_reading_paused()
+                                                       : QString();
+    // Only a real change: a screen reader reads the focused button's new description aloud.
+    if (m_readAloud->accessibleDescription() != description)
+        m_readAloud->setAccessibleDescription(description);
 }
 
 void HomePage::nameLanguageRows()

@@ -64,6 +64,8 @@ private:
     // The switch follows the setting; where typing cannot work it is off, disabled and says why.
     void buildTypeIntoApps();
     // Names the language rows by their label and value, as assistive technology reads them.
+    // The read aloud button's description: whether it is reading or paused.
+    void describeReading();
     void nameLanguageRows();
     void retranslate();
 

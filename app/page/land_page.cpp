@@ -79,6 +79,7 @@ void LandPage::changeEvent(QEvent *event)
 void LandPage::retranslate()
 {
     m_titleBar->setTitle(S::current().text_select_language());
+    setAccessibleName(S::current().text_select_language());
     m_list->setAccessibleName(S::current().text_select_language());
 }
 

@@ -57,9 +57,14 @@ setPage::setPage(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
     m_languageEntry->setObjectName(u"interfaceLanguageEntry"_s);
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(u"color: #E6E0E9;"_s);
+    // A thin line between the two entries; a plain widget, as a QFrame would be a window to
+    // assistive technology.
+    auto *line = new QWidget(this);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette lineColour = line->palette();
+    lineColour.setColor(QPalette::Window, QColor(0xE6E0E9));
+    line->setPalette(lineColour);
     m_aboutEntry->setObjectName(u"aboutEntry"_s);
     layout->addWidget(m_languageEntry);
     layout->addWidget(line);
@@ -97,6 +102,7 @@ void setPage::build()
             languageName = name;
     }
     m_titleBar->setTitle(S::current().text_settings());
+    setAccessibleName(S::current().text_settings());
     m_languageLabel->setText(S::current().text_interface_language());
     m_aboutLabel->setText(S::current().text_about());
     m_aboutEntry->setAccessibleName(S::current().text_about());

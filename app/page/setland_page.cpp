@@ -84,6 +84,7 @@ void setlandPage::changeEvent(QEvent *event)
 void setlandPage::retranslate()
 {
     m_titleBar->setTitle(S::current().text_interface_language());
+    setAccessibleName(S::current().text_interface_language());
     m_list->setAccessibleName(S::current().text_interface_language());
 }
 

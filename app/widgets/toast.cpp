@@ -10,11 +10,12 @@ namespace scrivio {
 
 namespace {
 
-// An alert whose name and (read-only, unselectable) text are the toast's message.
+// A notification whose name and (read-only, unselectable) text are the toast's message. Screen
+// readers speak a notification as it shows; Orca ignores an alert that is not a dialog.
 class ToastAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ToastAccessible(Toast *toast)
-        : QAccessibleWidget(toast, QAccessible::AlertMessage)
+        : QAccessibleWidget(toast, QAccessible::Notification)
     {
     }
 

@@ -55,7 +55,7 @@ void ToastOverlay::showToast(const QString &text)
     lifetime->addAnimation(fadeOut);
     connect(lifetime, &QAbstractAnimation::finished, toast, &QObject::deleteLater);
 
-    toast->show(); // assistive technology hears an alert showing, which screen readers announce
+    toast->show(); // assistive technology hears a notification showing, which screen readers announce
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     // Where Qt can tell them directly, screen readers that wait for announcements hear it too.
     QAccessibleAnnouncementEvent announcement(toast, text);

@@ -559,6 +559,7 @@ void SpeechDispatcherTts::handleNotice(Notice notice, int messageId, const QStri
     switch (notice) {
     case Notice::Begin:
         m_stall.start();
+        m_utterance.interruptions = 0;
         announce();
         break;
     case Notice::IndexMark: {
@@ -591,7 +592,12 @@ void SpeechDispatcherTts::handleNotice(Notice notice, int messageId, const QStri
         });
         break;
     case Notice::Cancel:
-        // Cancelled by the server: another program's message of a higher priority, for one.
+        // Cancelled by the server, not by us: another program's message of a higher priority (a
+        // screen reader's key echo, for one) took the voice.
+        if (resumeAfterInterruption())
+            break;
+        if (m_phase == Phase::Idle)
+            break; // the connection went, and that was reported
         announce();
         finish();
         post([this] {
@@ -624,6 +630,22 @@ void SpeechDispatcherTts::handleNotice(Notice notice, int messageId, const QStri
         });
         break;
     }
+}
+
+bool SpeechDispatcherTts::resumeAfterInterruption()
+{
+    // Two programs that each take the voice back would pass it to and fro for ever: after this
+    // many interruptions in a row, without our message having begun in between, ours gives way.
+    constexpr int kMaxInterruptions = 100;
+    if (m_phase != Phase::Speaking || m_utterance.interruptions >= kMaxInterruptions)
+        return false;
+    ++m_utterance.interruptions;
+    // Again from the sentence it had reached. Sent at once: speech-dispatcher holds a message of
+    // priority "text" until the other program's message has been said, and then speaks it.
+    m_utterance.firstSentence = std::max(m_utterance.firstSentence, m_utterance.reachedSentence);
+    m_utterance.messageId = -1;
+    m_stall.stop(); // it runs again once the message begins
+    return send();
 }
 
 void SpeechDispatcherTts::announce()

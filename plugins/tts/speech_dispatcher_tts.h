@@ -25,6 +25,10 @@ namespace scrivio {
 // reached: the text goes out as SSML with an index mark before each sentence, and the next
 // speak() starts again at the beginning of that sentence.
 //
+// Another program's message of a higher priority (a screen reader's) cancels ours in the
+// server; ours then goes out again from the sentence it had reached, and the server speaks it
+// once the other message has been said. Only our own stop or pause ends it.
+//
 // Every accepted utterance reports start (or continue) first and then exactly one of
 // completion, cancel, pause or error; notifications about a message this engine has already
 // left behind are dropped. Handlers are called from the event loop of the engine's thread.
@@ -81,6 +85,7 @@ private:
         bool continuing = false;   // reports continue rather than start
         bool announced = false;    // start or continue has been reported
         bool heldByServer = false; // paused by a PAUSE command, ours or another program's
+        int interruptions = 0;     // cancelled by the server since our message last began
     };
     enum class Phase { Idle, Speaking, Paused };
 
@@ -96,6 +101,8 @@ private:
     int call(const std::function<int(SPDConnection *)> &request);
 
     bool send();
+    // After the server cancelled our message: sends the rest again, from the sentence reached.
+    bool resumeAfterInterruption();
     void announce();
     void finish();
     void post(std::function<void()> event);

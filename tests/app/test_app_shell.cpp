@@ -206,7 +206,7 @@ private slots:
         QVERIFY(logText().contains(u"  show toast:first\n"_s));
     }
 
-    void toastsAreAlertsThatAssistiveTechnologyHears()
+    void toastsAreNotificationsThatAssistiveTechnologyHears()
     {
         MyApp app(AppOptions{1h});
         app.resize(640, 360);
@@ -217,12 +217,12 @@ private slots:
         UIUtils::showToast(u"Copy Successfully!"_s);
         qApp->removeEventFilter(&watcher);
 
-        // It shows as an alert that already carries its text: what a screen reader announces.
+        // It shows as a notification that already carries its text: what a screen reader announces.
         QCOMPARE(watcher.shown.size(), 1);
-        QCOMPARE(watcher.shown.first().role, QAccessible::AlertMessage);
+        QCOMPARE(watcher.shown.first().role, QAccessible::Notification);
         QCOMPARE(watcher.shown.first().name, u"Copy Successfully!"_s);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(app.overlay()->toast());
-        QCOMPARE(accessible->role(), QAccessible::AlertMessage);
+        QCOMPARE(accessible->role(), QAccessible::Notification);
         QVERIFY(!accessible->state().invisible);
         QAccessibleTextInterface *text = accessible->textInterface();
         QVERIFY(text);

@@ -740,7 +740,7 @@ private slots:
         }
     }
 
-    void readAloudIsCheckedWhileSpeechPlays()
+    void readAloudIsCheckedAndSaysWhetherItPlaysOrIsPaused()
     {
         openHome();
         m_app->bleResultProvider()->updateState(u"Text"_s);
@@ -749,11 +749,13 @@ private slots:
         QCOMPARE(accessible->role(), QAccessible::Button);
         QVERIFY(accessible->state().checkable);
         const auto checked = [&] { return accessible->state().checked; };
+        const auto described = [&] { return accessible->text(QAccessible::Description); };
         button->click(); // asks the engine to speak; the state follows the engine's answer
         QVERIFY(m_tts->requests.contains(u"speak Text"_s));
         QVERIFY(!checked());
         m_tts->onStart();
         QVERIFY(checked());
+        QCOMPARE(described(), u"Playing"_s);
         // Drawn the same checked or not: the animated icon alone shows the speech.
         const QImage speaking = button->grab().toImage();
         button->setChecked(false);
@@ -762,10 +764,16 @@ private slots:
         button->click(); // pauses
         QVERIFY(m_tts->requests.contains(u"pause"_s));
         QVERIFY(!checked());
+        QCOMPARE(described(), u"Paused"_s);
         m_tts->onContinue();
         QVERIFY(checked());
+        QCOMPARE(described(), u"Playing"_s);
+        m_app->languageProvider()->changeLanguage(u"de"_s);
+        QCOMPARE(described(), u"Wird vorgelesen"_s);
         m_tts->onCompletion();
         QVERIFY(!checked());
+        // Stopped: neither (Qt then describes it by its tooltip).
+        QVERIFY2(described() != u"Wird vorgelesen"_s && described() != u"Angehalten"_s, qPrintable(described()));
     }
 
     void enterActivatesTheFocusedButton_data()

@@ -10,8 +10,10 @@
 #include "state/language_provider.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,34 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace scrivio;
+
+namespace {
+
+// Where the window's focus is as each toast shows.
+class ToastWatcher : public QObject {
+public:
+    explicit ToastWatcher(QWidget *window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ToastWatcher() override { qApp->removeEventFilter(this); }
+    QList<QWidget *> focusWhenShown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == u"toast"_s) {
+            focusWhenShown.append(m_window->focusWidget());
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
 
 class TestPairingScreen : public QObject {
     Q_OBJECT
@@ -86,6 +116,22 @@ private slots:
         QAccessibleInterface *animation = QAccessible::queryAccessibleInterface(m_animation);
         QCOMPARE(animation->text(QAccessible::Description), told);
         QVERIFY(!animation->state().busy);
+    }
+
+    void aFailedSearchIsToldOnceTheFocusIsBackOnItsOpener()
+    {
+        // A screen reader speaks both, in order: the toast after the returning focus is heard
+        // whole, where the focus after the toast would cut it off.
+        m_app->navigator()->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *opener = new QPushButton(u"Connect"_s, m_app->navigator()->top());
+        opener->show();
+        opener->setFocus();
+        m_app->navigator()->push(new BleScanPage);
+        QVERIFY(m_app->focusWidget() != opener);
+        ToastWatcher watcher(&*m_app);
+        m_app->bleStateProvider()->updateState(BLEStateProvider::NotConnected);
+        QCOMPARE(watcher.focusWhenShown, QList<QWidget *>{opener});
     }
 
     void theSearchDrawsTheFrameItIsAtAndKeepsNoneOnceClosed()

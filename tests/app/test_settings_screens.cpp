@@ -373,6 +373,27 @@ private slots:
         QTRY_COMPARE(m_launcher->launched, QList<QUrl>{opened});
     }
 
+    void aLinkThatCannotBeOpenedSaysSo_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("web site") << u"webSite"_s << u"The link could not be opened: "_s + S::current().text_url();
+        QTest::newRow("user agreement") << u"userAgreement"_s << u"The link could not be opened: User Agreement"_s;
+        QTest::newRow("privacy policy") << u"privacyPolicy"_s << u"The link could not be opened: Privacy Policy"_s;
+    }
+    void aLinkThatCannotBeOpenedSaysSo()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, told);
+        m_launcher->launchable = false;
+        m_launcher->answer = false;
+        QAccessibleInterface *accessible =
+            QAccessible::queryAccessibleInterface(open(u"about"_s)->findChild<QWidget *>(link));
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(m_app->overlay()->toast());
+        QCOMPARE(m_app->overlay()->toast()->text(), told);
+    }
+
     void theAboutScreenReadsFromTopToBottom()
     {
         auto *about = qobject_cast<aboutPage *>(open(u"about"_s));

@@ -402,7 +402,7 @@ def flow_checks(texts, scan_groups):
         """Copy text puts the text on the clipboard and says so"""
         expected = a11y.text_of(the_text_area(program))
         a11y.activate(wait(program, push(t['text_copy_text'])))
-        program.wait({p.ROLE_ALERT}, t['hint_copy_success'], ACTION)
+        program.wait({p.ROLE_NOTIFICATION}, t['hint_copy_success'], ACTION)
         a11y.wait_for(lambda: program.clipboard() == expected, ACTION,
                       lambda: f'the clipboard to hold {expected!r}; it holds {program.clipboard()!r}')
 
@@ -419,7 +419,7 @@ def flow_checks(texts, scan_groups):
             a11y.activate(wait(program, push(t[key])))
             path = a11y.wait_for(lambda: set(glob.glob(os.path.join(folder, '*' + extension))) - existing, ACTION,
                                  f'a new {extension} file in {folder}').pop()
-            program.wait({p.ROLE_ALERT}, t['hint_write_success'].replace('{path}', path), ACTION)
+            program.wait({p.ROLE_NOTIFICATION}, t['hint_write_success'].replace('{path}', path), ACTION)
             written = document_words(path)
             if written != everything.split():
                 raise a11y.Failure(f'{path} holds {written}, not the words of {everything!r}')

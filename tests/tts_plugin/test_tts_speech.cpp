@@ -209,6 +209,7 @@ private slots:
     void stopCancels();
     void newTextReplacesTheUtteranceWithoutStaleEvents();
     void pauseAndStopLeaveOtherProgramsSpeaking();
+    void interruptedByAnotherProgramGoesOnFromThatSentence();
     void anotherProgramsPauseIsReportedAndSpeakContinues();
     void lostServerReportsError();
     void deadSynthesizerReportsError();
@@ -536,6 +537,38 @@ void TestTtsSpeech::pauseAndStopLeaveOtherProgramsSpeaking()
     QVERIFY(QTest::qWaitFor([&] { return other.ended(message); }, 15000));
     verifySound(asked, m_recorder.now(), 500);
     QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"pause"_s})); // and our pause stands
+}
+
+void TestTtsSpeech::interruptedByAnotherProgramGoesOnFromThatSentence()
+{
+    OtherClient other;
+    QVERIFY(other.open());
+    QCOMPARE(settle(m_tts->speak(kStory), false), true);
+    const int secondStart = int(kStory.indexOf(u"Then the wind"_s));
+    const int thirdStart = int(kStory.indexOf(u"The boat came"_s));
+    QVERIFY(QTest::qWaitFor([&] { return !m_events.all().isEmpty() && m_events.last().start >= secondStart; }, 15000));
+    QTest::qWait(400);
+    QVERIFY2(m_events.last().start < thirdStart, qPrintable(m_events.last().detail));
+
+    // A screen reader's message (priority "message") takes the voice from ours in the server.
+    const qsizetype interruptedAt = m_events.size();
+    const int message = other.say("Another program says this.");
+    QVERIFY(message >= 0);
+    QVERIFY(QTest::qWaitFor([&] { return other.ended(message) || other.cancelled(message); }, 15000));
+    QVERIFY(other.ended(message));
+    QVERIFY(m_events.waitFor(u"completion"_s, 30000, interruptedAt));
+
+    // One utterance throughout, no cancel: after the other message it went on from the start of
+    // the sentence it was in, not from the top, to its end.
+    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"completion"_s}));
+    QList<int> startsAfter;
+    for (qsizetype index = interruptedAt; index < m_events.size(); ++index) {
+        if (m_events.at(index).kind == u"progress"_s)
+            startsAfter.append(m_events.at(index).start);
+    }
+    QVERIFY2(startsAfter.contains(secondStart), qPrintable(QString::number(startsAfter.size())));
+    QVERIFY(std::none_of(startsAfter.cbegin(), startsAfter.cend(), [&](int start) { return start < secondStart; }));
+    QCOMPARE(m_events.at(m_events.size() - 2).detail, u"end."_s);
 }
 
 void TestTtsSpeech::anotherProgramsPauseIsReportedAndSpeakContinues()
