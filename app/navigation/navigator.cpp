@@ -109,9 +109,13 @@ Page *Navigator::top() const
 void Navigator::show(Page *page)
 {
     setCurrentIndex(addWidget(page));
+    QWidget *const focusedBefore = page->focusWidget();
     page->initState();
-    // A screen opens with the focus on its first control, so that a screen reader starts there
-    // rather than on the screen itself.
+    // A screen may give the focus to one of its controls as it opens (a list to its current
+    // choice). Otherwise it opens with the focus on its first control, so that a screen reader
+    // starts there rather than on the screen itself.
+    if (QWidget *chosen = page->focusWidget(); chosen && chosen != focusedBefore && page->isAncestorOf(chosen))
+        return;
     if (QWidget *first = firstControl(page))
         first->setFocus(Qt::TabFocusReason);
     else

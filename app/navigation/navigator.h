@@ -11,8 +11,9 @@ namespace scrivio {
 
 class Page;
 
-// The stack of screens: the top one is shown, the others wait beneath it. A screen that goes
-// gives the keyboard focus back to the control that had it when the screen was pushed.
+// The stack of screens: the top one is shown, the others wait beneath it. A screen opens with the
+// keyboard focus on its first control, or on the control it gave the focus to in initState. A
+// screen that goes gives the focus back to the control that had it when the screen was pushed.
 class Navigator : public QStackedWidget {
     Q_OBJECT
 public:

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,11 +53,18 @@ LandPage::LandPage(QString selectedName, QString voicesJson, QWidget *parent)
     m_list->setPalette(white);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
-    // Tab goes through the rows, and the area scrolls to the row with the focus: the area itself
-    // is no stop of its own.
+    // The list is the stop for Tab, not the area around it. The row with the focus stays in
+    // view: when it gets the focus, and when the list changes size (its rows come after the
+    // screen opened, with the focus on one of them).
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_list);
+    const auto showFocusedRow = [this, scroll] {
+        if (TapRow *row = m_list->currentRow(); row && row->hasFocus())
+            scroll->ensureWidgetVisible(row, 0, 0);
+    };
+    connect(m_list, &RowList::rowFocused, scroll, showFocusedRow);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, scroll, showFocusedRow);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -170,6 +178,10 @@ void LandPage::showRows()
     for (TapRow *row : m_list->rows())
         focusOrder.append(row);
     setFocusOrder(focusOrder);
+    // The screen opened on its back arrow before there were rows: unless the focus has moved on
+    // since, it goes to the current choice.
+    if (focusWidget() == m_titleBar->backButton())
+        m_list->focusCurrentRow();
 }
 
 void LandPage::_clickLanguageItem(int index)

@@ -71,6 +71,7 @@ void setlandPage::initState()
     }
     layout->addStretch();
     setFocusOrder(focusOrder);
+    m_list->focusCurrentRow();
     retranslate();
 }
 

@@ -4,7 +4,11 @@
 #include "tap_row.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace scrivio {
 
@@ -17,6 +21,12 @@ public:
     {
     }
 };
+
+// Text typed to find a row: printable, and not only spaces.
+bool findsARow(const QString &text)
+{
+    return !text.trimmed().isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
 
 } // namespace
 
@@ -33,8 +43,119 @@ RowList::RowList(QWidget *parent)
 void RowList::addRow(TapRow *row)
 {
     row->setListItem(true);
+    row->installEventFilter(this);
     m_layout->insertWidget(m_layout->count() - 1, row);
     m_rows.append(row);
+    if (!m_current || row->isSelected())
+        setCurrentRow(row);
+    else
+        row->setFocusPolicy(Qt::ClickFocus);
+}
+
+void RowList::focusCurrentRow()
+{
+    if (m_current)
+        m_current->setFocus(Qt::OtherFocusReason);
+}
+
+void RowList::setCurrentRow(TapRow *row)
+{
+    if (row == m_current)
+        return;
+    // Only the current row is a Tab stop; the others still take the focus when clicked.
+    if (m_current)
+        m_current->setFocusPolicy(Qt::ClickFocus);
+    m_current = row;
+    m_current->setFocusPolicy(Qt::StrongFocus);
+}
+
+bool RowList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *row = qobject_cast<TapRow *>(watched); row && m_rows.contains(row)) {
+            setCurrentRow(row);
+            emit rowFocused(row);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RowList::keyPressEvent(QKeyEvent *event)
+{
+    // The keys a row leaves alone come here.
+    const qsizetype at = m_rows.indexOf(m_current);
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (m_rows.isEmpty() || !plain) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        moveFocusTo(at - 1);
+        return;
+    case Qt::Key_Down:
+        moveFocusTo(at + 1);
+        return;
+    case Qt::Key_Home:
+        moveFocusTo(0);
+        return;
+    case Qt::Key_End:
+        moveFocusTo(m_rows.size() - 1);
+        return;
+    case Qt::Key_PageUp:
+        moveFocusTo(at - rowsInView());
+        return;
+    case Qt::Key_PageDown:
+        moveFocusTo(at + rowsInView());
+        return;
+    default:
+        break;
+    }
+    if (findsARow(event->text())) {
+        typeAhead(event->text());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void RowList::moveFocusTo(qsizetype index)
+{
+    TapRow *row = m_rows.at(std::clamp<qsizetype>(index, 0, m_rows.size() - 1));
+    setCurrentRow(row);
+    row->setFocus(Qt::OtherFocusReason);
+}
+
+qsizetype RowList::rowsInView() const
+{
+    // The part of the list that its parents (a scrolling area) leave in view.
+    QRect shown = rect();
+    for (const QWidget *level = this; !level->isWindow() && level->parentWidget();) {
+        level = level->parentWidget();
+        shown &= QRect(mapFrom(level, QPoint(0, 0)), level->size());
+    }
+    const auto whole = std::count_if(m_rows.begin(), m_rows.end(),
+                                     [&shown](const TapRow *row) { return shown.contains(row->geometry()); });
+    return std::max<qsizetype>(whole, 1);
+}
+
+void RowList::typeAhead(const QString &text)
+{
+    if (!m_sinceTyped.isValid() || m_sinceTyped.elapsed() > QApplication::keyboardInputInterval())
+        m_typed.clear();
+    m_sinceTyped.start();
+    m_typed += text.toCaseFolded();
+    // One letter, typed once or again and again, steps through the rows that start with it, from
+    // the one after the focus; more letters go to the first row that starts with them.
+    const bool oneLetter = m_typed.count(m_typed.front()) == m_typed.size();
+    const QString prefix = oneLetter ? QString(m_typed.front()) : m_typed;
+    const qsizetype start = oneLetter ? m_rows.indexOf(m_current) + 1 : 0;
+    for (qsizetype step = 0; step < m_rows.size(); ++step) {
+        const qsizetype index = (start + step) % m_rows.size();
+        if (m_rows.at(index)->accessibleName().startsWith(prefix, Qt::CaseInsensitive)) {
+            moveFocusTo(index);
+            return;
+        }
+    }
 }
 
 } // namespace scrivio

@@ -9,11 +9,9 @@
 #include "utils/shared_pre_utils.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -155,21 +153,6 @@ private slots:
         row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(SharedPreUtils::getScanLanguage(), u"{\"langId\":\"ja-JP\",\"langName\":\"Japanese\"}"_s);
         QCOMPARE(QCoro::waitFor(*m_pending).value<LanguageChoice>(), (LanguageChoice{u"ja-JP"_s, u"Japanese"_s}));
-    }
-
-    void tabGoesFromTheBackArrowDownTheRows()
-    {
-        QVERIFY(QTest::qWaitForWindowActive(&*m_app));
-        LandPage *page = open(u"German"_s, QString());
-        auto *back = page->findChild<QToolButton *>(u"backButton"_s);
-        back->setFocus();
-        for (int index = 0; index < page->languages().size(); ++index) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), page->findChild<QWidget *>(u"languageRow%1"_s.arg(index)));
-        }
-        // and from the last row round to the back arrow, with no stop on the scrolling area between
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), back);
     }
 
     void backReturnsNothingAndStoresNothing()

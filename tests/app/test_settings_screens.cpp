@@ -267,11 +267,10 @@ private slots:
         QTest::addColumn<QStringList>("controls");
         QTest::newRow("settings") << u"settings"_s
                                   << QStringList{u"backButton"_s, u"interfaceLanguageEntry"_s, u"aboutEntry"_s};
+        // The list opens on its current choice and is one stop.
         QTest::newRow("interface language")
             << u"interface language"_s
-            << QStringList{u"backButton"_s,         u"interfaceLanguage0"_s, u"interfaceLanguage1"_s,
-                           u"interfaceLanguage2"_s, u"interfaceLanguage3"_s, u"interfaceLanguage4"_s,
-                           u"interfaceLanguage5"_s};
+            << QStringList{u"interfaceLanguage0"_s, u"backButton"_s, u"interfaceLanguage0"_s};
         QTest::newRow("about") << u"about"_s
                                << QStringList{u"backButton"_s, u"webSite"_s, u"userAgreement"_s, u"privacyPolicy"_s};
     }

@@ -1,6 +1,7 @@
 #include "navigation/navigator.h"
 #include "navigation/page.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -25,6 +26,30 @@ QCoro::Task<> awaitPush(Navigator *navigator, Page *page, QPointer<Page> owner, 
     outcome->finished = true;
     outcome->ownerGone = owner.isNull();
 }
+
+// A screen of two buttons that may give the focus to one of them as it opens.
+class TwoButtons : public Page {
+public:
+    explicit TwoButtons(QString focused)
+        : m_focused(std::move(focused))
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (const QString &name : {u"first"_s, u"second"_s}) {
+            auto *button = new QPushButton(name, this);
+            button->setObjectName(name);
+            layout->addWidget(button);
+        }
+    }
+
+    void initState() override
+    {
+        if (auto *button = findChild<QWidget *>(m_focused); button && !m_focused.isEmpty())
+            button->setFocus();
+    }
+
+private:
+    QString m_focused;
+};
 
 } // namespace
 
@@ -107,6 +132,32 @@ private slots:
         QCOMPARE(navigator->top(), root); // and a deleted opener is not touched
         if (!openerDeleted)
             QVERIFY(opener->hasFocus());
+    }
+
+    void aScreenOpensOnTheControlItFocusedElseOnItsFirst_data()
+    {
+        QTest::addColumn<QString>("focusedAsItOpens");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("none") << QString() << u"first"_s;
+        QTest::newRow("its second") << u"second"_s << u"second"_s;
+    }
+    void aScreenOpensOnTheControlItFocusedElseOnItsFirst()
+    {
+        QFETCH(QString, focusedAsItOpens);
+        QFETCH(QString, focused);
+        QWidget window;
+        auto *navigator = new Navigator(&window);
+        (new QVBoxLayout(&window))->addWidget(navigator);
+        auto *root = new Page;
+        auto *opener = new QPushButton(u"opener"_s, root);
+        navigator->setRoot(root);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        opener->setFocus();
+
+        auto *page = new TwoButtons(focusedAsItOpens);
+        const auto push = navigator->push(page);
+        QTRY_COMPARE(QApplication::focusWidget(), page->findChild<QWidget *>(focused));
     }
 };
 
