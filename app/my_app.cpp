@@ -19,8 +19,8 @@
 #include "utils/idle_memory_trim.h"
 #include "utils/logger_utils.h"
 #include "utils/ui_utils.h"
+#include "widgets/announcer.h"
 #include "widgets/enter_activates_buttons.h"
-#include "widgets/scan_announcer.h"
 #include "widgets/toast_overlay.h"
 
 #include <QApplication>
@@ -66,7 +66,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
     , m_typeIntoAppsProvider(new TypeIntoAppsProvider(this))
     , m_navigator(new Navigator(this))
     , m_overlay(new ToastOverlay(this))
-    , m_scanAnnouncer(new ScanAnnouncer(this))
+    , m_announcer(new Announcer(this))
     , m_memoryTrim(new IdleMemoryTrim(kMemoryTrimQuiet, this))
 {
     setWindowTitle(u"Scrivio"_s);
@@ -123,7 +123,7 @@ void MyApp::wirePenLink()
     connect(&pen, &BLEHelper::scanReceived, m_typeIntoAppsProvider, &TypeIntoAppsProvider::typeScan,
             Qt::DirectConnection);
     // Once the scan is in the text, where a screen reader finds it after hearing of it.
-    connect(&pen, &BLEHelper::scanReceived, m_scanAnnouncer, &ScanAnnouncer::scanArrived, Qt::DirectConnection);
+    connect(&pen, &BLEHelper::scanReceived, m_announcer, &Announcer::scanArrived, Qt::DirectConnection);
     connect(
         &pen, &BLEHelper::noticeRaised, this, [](BLEAbs::Notice notice) { UIUtils::showToast(noticeText(notice)); },
         Qt::DirectConnection);

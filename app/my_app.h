@@ -7,12 +7,12 @@
 
 namespace scrivio {
 
+class Announcer;
 class BLEResultProvider;
 class BLEStateProvider;
 class IdleMemoryTrim;
 class LanguageProvider;
 class Navigator;
-class ScanAnnouncer;
 class ScannedSession;
 class ToastOverlay;
 class TypeIntoAppsProvider;
@@ -23,8 +23,8 @@ struct AppOptions {
 };
 
 // The app root: the shared notifiers above every screen (fed by the pen link), the app-wide
-// configuration, the screen stack and, above it, the overlay for toasts; the announcer of new
-// scans for assistive technology; and the memory trim that screens poke after large work.
+// configuration, the screen stack and, above it, the overlay for toasts; the announcer that tells
+// assistive technology of new scans; and the memory trim that screens poke after large work.
 class MyApp : public QWidget {
     Q_OBJECT
 public:
@@ -39,7 +39,7 @@ public:
     TypeIntoAppsProvider *typeIntoAppsProvider() const { return m_typeIntoAppsProvider; }
     Navigator *navigator() const { return m_navigator; }
     ToastOverlay *overlay() const { return m_overlay; }
-    ScanAnnouncer *scanAnnouncer() const { return m_scanAnnouncer; }
+    Announcer *announcer() const { return m_announcer; }
     // The saved scanned text; none when the platform has no data folder.
     ScannedSession *session() const { return m_session; }
 
@@ -61,7 +61,7 @@ private:
     TypeIntoAppsProvider *m_typeIntoAppsProvider;
     Navigator *m_navigator;
     ToastOverlay *m_overlay;
-    ScanAnnouncer *m_scanAnnouncer;
+    Announcer *m_announcer;
     IdleMemoryTrim *m_memoryTrim;
     ScannedSession *m_session = nullptr;
 };

@@ -37,6 +37,10 @@ packages=(
   # the screen reader test: the program driven through its accessibility tree (AT-SPI bus and
   # registry, pyatspi) on a private session bus, with the keyboard and clipboard of its display
   at-spi2-core python3-pyatspi xdotool xclip
+  # the Orca test: the screen reader itself, a window manager that gives windows the focus, and
+  # dconf's service, which keeps the accessibility switch that Orca turns on (xprop: the test
+  # waits for the window manager on the root window)
+  orca openbox dconf-service dconf-gsettings-backend x11-utils
   # the fuzz target: Clang with libFuzzer and the sanitizer runtimes
   clang-14 libclang-rt-14-dev
   # the Debian package and its checks: dpkg-shlibdeps (dpkg-dev), lintian, the desktop entry and

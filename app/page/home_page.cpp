@@ -22,6 +22,7 @@
 #include "utils/shared_pre_utils.h"
 #include "utils/text_fingerprint.h"
 #include "utils/ui_utils.h"
+#include "widgets/announcer.h"
 #include "widgets/asset_images.h"
 #include "widgets/scanned_text_area.h"
 #include "widgets/spoken_word_mark.h"
@@ -434,13 +435,22 @@ void HomePage::build()
 void HomePage::describeReading()
 {
     // Pressed while reading, and said in words: "Playing", "Paused", or nothing when stopped.
-    const TtsState state = m_speech->ttsState();
-    const QString description = m_speech->isSpeaking() ? S::current().text_reading_playing()
-        : state == TtsState::paused                    ? S::current().text_reading_paused()
-                                                       : QString();
-    // Only a real change: a screen reader reads the focused button's new description aloud.
+    const Reading reading = m_speech->isSpeaking() ? Reading::playing
+        : m_speech->ttsState() == TtsState::paused ? Reading::paused
+                                                   : Reading::stopped;
+    const QString description = reading == Reading::playing ? S::current().text_reading_playing()
+        : reading == Reading::paused                        ? S::current().text_reading_paused()
+                                                            : QString();
+    // Only a real change: assistive technology hears of each one.
     if (m_readAloud->accessibleDescription() != description)
         m_readAloud->setAccessibleDescription(description);
+    // Screen readers say neither the new state nor the new description of a push button (Orca
+    // with Qt 6.4): starting and pausing are announced.
+    if (reading != m_readingAnnounced) {
+        m_readingAnnounced = reading;
+        if (auto *announcer = provider<Announcer>(); announcer && reading != Reading::stopped)
+            announcer->announce(description);
+    }
 }
 
 void HomePage::nameLanguageRows()

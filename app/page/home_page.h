@@ -64,7 +64,8 @@ private:
     // The switch follows the setting; where typing cannot work it is off, disabled and says why.
     void buildTypeIntoApps();
     // Names the language rows by their label and value, as assistive technology reads them.
-    // The read aloud button's description: whether it is reading or paused.
+    // The read aloud button's description, whether it is reading or paused, and the
+    // announcement of a change between the two.
     void describeReading();
     void nameLanguageRows();
     void retranslate();
@@ -89,6 +90,8 @@ private:
     ScannedTextArea *m_textArea;
     SpokenWordMark *m_spokenWordMark;
     StateToolButton *m_readAloud; // checked while speech plays
+    enum class Reading { stopped, playing, paused };
+    Reading m_readingAnnounced = Reading::stopped;
     QToolButton *m_copy;
     QToolButton *m_speed;
     QToolButton *m_clear;

@@ -23,6 +23,7 @@
 #include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/shared_pre_utils.h"
+#include "widgets/announcer.h"
 #include "widgets/scanned_text_area.h"
 #include "widgets/tap_row.h"
 #include "widgets/toast_overlay.h"
@@ -756,6 +757,7 @@ private slots:
         m_tts->onStart();
         QVERIFY(checked());
         QCOMPARE(described(), u"Playing"_s);
+        QCOMPARE(m_app->announcer()->message(), u"Playing"_s); // and announced
         // Drawn the same checked or not: the animated icon alone shows the speech.
         const QImage speaking = button->grab().toImage();
         button->setChecked(false);
@@ -765,11 +767,14 @@ private slots:
         QVERIFY(m_tts->requests.contains(u"pause"_s));
         QVERIFY(!checked());
         QCOMPARE(described(), u"Paused"_s);
+        QCOMPARE(m_app->announcer()->message(), u"Paused"_s);
         m_tts->onContinue();
         QVERIFY(checked());
         QCOMPARE(described(), u"Playing"_s);
+        QCOMPARE(m_app->announcer()->message(), u"Playing"_s);
         m_app->languageProvider()->changeLanguage(u"de"_s);
         QCOMPARE(described(), u"Wird vorgelesen"_s);
+        QCOMPARE(m_app->announcer()->message(), u"Playing"_s); // the same state is not announced again
         m_tts->onCompletion();
         QVERIFY(!checked());
         // Stopped: neither (Qt then describes it by its tooltip).

@@ -16,6 +16,7 @@ from speech_services import ServiceError, die_with_parent, stop  # noqa: E402
 
 BUS_LAUNCHER = '/usr/libexec/at-spi-bus-launcher'
 REGISTRY = '/usr/libexec/at-spi2-registryd'
+DCONF_SERVICE = '/usr/libexec/dconf-service'
 PACKAGES = 'xvfb dbus at-spi2-core python3-pyatspi xdotool xclip'
 SCREEN = '1600x900x24'
 
@@ -49,10 +50,18 @@ def read_line(stream, timeout, what):
 
 
 class DesktopSession:
-    """Starts the services in folder, a scratch folder that also holds HOME."""
+    """Starts the services in folder, a scratch folder that also holds HOME.
 
-    def __init__(self, folder):
+    As a user's desktop has them, on request: window_manager starts Openbox (it gives the
+    keyboard focus to the window that opens or is raised); settings_service starts dconf's
+    service on the session bus, so that GSettings keeps what programs write (the
+    accessibility switch a screen reader turns on among them) in HOME's dconf database.
+    speech_log_level is speech-dispatcher's LogLevel."""
+
+    def __init__(self, folder, window_manager=False, settings_service=False, speech_log_level=3):
         self.folder = folder
+        self.window_manager = window_manager
+        self.settings_service = settings_service
         self.home = os.path.join(folder, 'home')
         runtime = os.path.join(folder, 'run')
         for path in (self.home, runtime):
@@ -68,7 +77,8 @@ class DesktopSession:
         )
         for name in ('QT_QPA_PLATFORM', 'AT_SPI_BUS_ADDRESS', 'SESSION_MANAGER'):
             base.pop(name, None)
-        self.speech = speech_services.SpeechServices(os.path.join(folder, 'speech'), base)
+        self.speech = speech_services.SpeechServices(os.path.join(folder, 'speech'), base,
+                                                     log_level=speech_log_level)
         self.processes = []
 
     @property
@@ -81,8 +91,16 @@ class DesktopSession:
         missing += [path for path in (BUS_LAUNCHER, REGISTRY) if not os.path.exists(path)]
         if missing:
             raise ServiceError(f'missing {", ".join(missing)}: install {PACKAGES}')
+        if self.window_manager and (shutil.which('openbox') is None or shutil.which('xprop') is None):
+            raise ServiceError('missing openbox or xprop: install openbox x11-utils')
+        if self.settings_service and not os.path.exists(DCONF_SERVICE):
+            raise ServiceError(f'missing {DCONF_SERVICE}: install dconf-service dconf-gsettings-backend')
         self._start_x_server()
+        if self.window_manager:
+            self._start_window_manager()
         self._start_session_bus()
+        if self.settings_service:
+            self._start_settings_service()
         self._start_accessibility_bus()
         self.speech.start()
 
@@ -101,6 +119,28 @@ class DesktopSession:
             finally:
                 os.close(write_end)
             self.environment['DISPLAY'] = ':' + read_line(numbers, 30, 'Xvfb')
+
+    def _start_window_manager(self):
+        # Openbox names itself on the root window once it manages the screen.
+        manager = self._start(['openbox', '--sm-disable'], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not speech_services.wait_until(self._window_manager_runs, 30, manager):
+            raise ServiceError('Openbox did not start')
+
+    def _window_manager_runs(self):
+        reply = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], env=self.environment,
+                               capture_output=True, text=True)
+        return reply.returncode == 0 and 'window id #' in reply.stdout
+
+    def _start_settings_service(self):
+        service = self._start([DCONF_SERVICE], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not speech_services.wait_until(self._settings_service_answers, 30, service):
+            raise ServiceError('dconf-service did not start')
+
+    def _settings_service_answers(self):
+        reply = subprocess.run(['dbus-send', '--session', '--print-reply=literal', '--dest=org.freedesktop.DBus',
+                                '/org/freedesktop/DBus', 'org.freedesktop.DBus.NameHasOwner', 'string:ca.desrt.dconf'],
+                               env=self.environment, capture_output=True, text=True)
+        return reply.stdout.split() == ['boolean', 'true']
 
     def _start_session_bus(self):
         config = os.path.join(self.folder, 'session-bus.conf')

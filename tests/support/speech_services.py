@@ -26,7 +26,7 @@ set-default-sink scrivio_null
 load-module module-native-protocol-unix auth-anonymous=1 socket={socket}
 """
 
-SPEECHD_CONFIG = """LogLevel 3
+SPEECHD_CONFIG = """LogLevel {log_level}
 AudioOutputMethod "pulse"
 AudioPulseDevice "scrivio_null"
 AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
@@ -172,10 +172,14 @@ class SpeechServices:
     base is the environment the servers run in; it must name HOME and XDG_RUNTIME_DIR (the
     sockets go there). After start(), environment is base plus what a client needs to reach
     the two servers and nothing else; config is speech-dispatcher's configuration folder.
+    log_level is speech-dispatcher's LogLevel: at 5 its log (log_path) holds each client's name,
+    every message a client queues with its priority, every cancel, and the server's notices
+    about each message (begin, end, cancelled, index marks reached).
     """
 
-    def __init__(self, folder, base):
+    def __init__(self, folder, base, log_level=3):
         self.folder = folder
+        self.log_level = log_level
         self.config = os.path.join(folder, 'speechd')
         self.logs = os.path.join(folder, 'logs')
         runtime = base['XDG_RUNTIME_DIR']
@@ -210,7 +214,7 @@ class SpeechServices:
             raise ServiceError('PulseAudio did not start')
 
         with open(os.path.join(self.config, 'speechd.conf'), 'w', encoding='utf-8') as file:
-            file.write(SPEECHD_CONFIG)
+            file.write(SPEECHD_CONFIG.format(log_level=self.log_level))
         with open(os.path.join(self.config, 'modules', 'espeak-ng.conf'), 'w', encoding='utf-8') as file:
             file.write(ESPEAK_CONFIG)
         self.speechd = subprocess.Popen(
@@ -222,13 +226,18 @@ class SpeechServices:
             self.print_logs()
             raise ServiceError('speech-dispatcher did not start')
 
+    @property
+    def log_path(self):
+        """speech-dispatcher's own log."""
+        return os.path.join(self.logs, 'speech-dispatcher.log')
+
     def _pulse_answers(self):
         return subprocess.call(['pactl', 'info'], env=self.environment,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) == 0
 
     def print_logs(self):
         print_tail('PulseAudio log', os.path.join(self.logs, 'pulse.log'))
-        print_tail('speech-dispatcher log', os.path.join(self.logs, 'speech-dispatcher.log'))
+        print_tail('speech-dispatcher log', self.log_path)
         print_tail('eSpeak NG module log', os.path.join(self.logs, 'espeak-ng.log'))
 
     def stop(self):

@@ -1,12 +1,12 @@
-// New scans told to assistive technology: a notification that shows with the scan's words, as
-// a screen reader hears it, and held back while the user types.
+// What the program tells assistive technology: a notification that shows with the message, as
+// a screen reader hears it; new scans among them, held back while the user types.
 #include "l10n/s.h"
 #include "my_app.h"
 #include "registry_scope.h"
 #include "screen_services.h"
 #include "state/ble_result_provider.h"
 #include "utils/ble/ble_helper.h"
-#include "widgets/scan_announcer.h"
+#include "widgets/announcer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -49,7 +49,7 @@ protected:
 
 } // namespace
 
-class TestScanAnnouncer : public QObject {
+class TestAnnouncer : public QObject {
     Q_OBJECT
 private slots:
     void aScanFromThePenIsAnnouncedOnceItIsInTheText()
@@ -65,11 +65,11 @@ private slots:
         emit BLEHelper::INSTANCE.scanReceived(u"The quick brown fox."_s);
         QCOMPARE(notifications.shown, QStringList{u"New scan: The quick brown fox."_s});
         QVERIFY(textWhenAnnounced.contains(u"The quick brown fox."_s));
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(app.scanAnnouncer());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(app.announcer());
         QVERIFY(!accessible->state().invisible);
         QCOMPARE(accessible->text(QAccessible::Name), u"New scan: The quick brown fox."_s);
         // Nothing to see or to tab to.
-        QVERIFY(app.scanAnnouncer()->width() <= 1 && app.scanAnnouncer()->focusPolicy() == Qt::NoFocus);
+        QVERIFY(app.announcer()->width() <= 1 && app.announcer()->focusPolicy() == Qt::NoFocus);
     }
 
     void announcementsSayShortScansWholeAndLongOnesByTheirFirstWords_data()
@@ -87,13 +87,13 @@ private slots:
     {
         QFETCH(QString, scan);
         QFETCH(QString, told);
-        QCOMPARE(ScanAnnouncer::announcement(scan), told);
+        QCOMPARE(Announcer::announcement(scan), told);
     }
 
     void theAnnouncementIsInTheInterfaceLanguage()
     {
         S::load(u"de"_s);
-        const QString told = ScanAnnouncer::announcement(u"Hallo."_s);
+        const QString told = Announcer::announcement(u"Hallo."_s);
         S::load(u"en"_s);
         QCOMPARE(told, u"Neuer Scan: Hallo."_s);
     }
@@ -106,7 +106,7 @@ private slots:
         auto *button = new QPushButton(u"Button"_s, &window);
         layout->addWidget(editor);
         layout->addWidget(button);
-        auto *announcer = new ScanAnnouncer(&window, 300ms);
+        auto *announcer = new Announcer(&window, 300ms);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ShownNotifications notifications;
@@ -129,13 +129,18 @@ private slots:
         QTRY_COMPARE(notifications.shown, QStringList{u"New scan: Second. New scan: Third."_s});
         QCOMPARE(editor->toPlainText(), u"hi"_s);
 
-        // A scan of nothing but spaces tells nothing.
+        // What the program announces itself is said at once, even while the keys go on.
         notifications.shown.clear();
+        QTest::keyClick(editor, Qt::Key_A);
+        announcer->announce(u"Paused"_s);
+        QCOMPARE(notifications.shown, QStringList{u"Paused"_s});
+
+        // A scan of nothing but spaces tells nothing.
         announcer->scanArrived(u"  \n"_s);
         QTest::qWait(400);
-        QCOMPARE(notifications.shown, QStringList());
+        QCOMPARE(notifications.shown, QStringList{u"Paused"_s});
     }
 };
 
-QTEST_MAIN(TestScanAnnouncer)
-#include "test_scan_announcer.moc"
+QTEST_MAIN(TestAnnouncer)
+#include "test_announcer.moc"

@@ -1,4 +1,4 @@
-#include "scan_announcer.h"
+#include "announcer.h"
 
 #include "accessible_factory.h"
 #include "l10n/s.h"
@@ -17,47 +17,47 @@ namespace {
 // How long an announcement stays in the accessible tree, for a screen reader's review.
 constexpr auto kShownFor = 5s;
 
-class ScanAnnouncerAccessible : public QAccessibleWidget {
+class AnnouncerAccessible : public QAccessibleWidget {
 public:
-    explicit ScanAnnouncerAccessible(ScanAnnouncer *announcer)
+    explicit AnnouncerAccessible(Announcer *announcer)
         : QAccessibleWidget(announcer, QAccessible::Notification)
     {
     }
 
     QString text(QAccessible::Text kind) const override
     {
-        return kind == QAccessible::Name ? static_cast<ScanAnnouncer *>(widget())->message()
+        return kind == QAccessible::Name ? static_cast<Announcer *>(widget())->message()
                                          : QAccessibleWidget::text(kind);
     }
 };
 
 } // namespace
 
-ScanAnnouncer::ScanAnnouncer(QWidget *parent, std::chrono::milliseconds typingQuiet)
+Announcer::Announcer(QWidget *parent, std::chrono::milliseconds typingQuiet)
     : QWidget(parent)
     , m_typingQuiet(typingQuiet)
 {
-    installAccessibleInterface<ScanAnnouncer, ScanAnnouncerAccessible>();
-    setObjectName(u"scanAnnouncer"_s);
+    installAccessibleInterface<Announcer, AnnouncerAccessible>();
+    setObjectName(u"announcer"_s);
     // Nothing to see or click: it only exists for assistive technology.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 1, 1);
     hide(); // and stays hidden when the window shows, until there is something to say
     m_afterTyping.setSingleShot(true);
-    connect(&m_afterTyping, &QTimer::timeout, this, &ScanAnnouncer::announceWaiting);
+    connect(&m_afterTyping, &QTimer::timeout, this, &Announcer::announceWaiting);
     m_withdraw.setSingleShot(true);
     m_withdraw.setInterval(kShownFor);
     connect(&m_withdraw, &QTimer::timeout, this, &QWidget::hide);
     qApp->installEventFilter(this);
 }
 
-ScanAnnouncer::~ScanAnnouncer()
+Announcer::~Announcer()
 {
     qApp->removeEventFilter(this);
 }
 
-QString ScanAnnouncer::announcement(const QString &scan)
+QString Announcer::announcement(const QString &scan)
 {
     const QString text = scan.simplified();
     if (text.size() <= kWholeScanLength)
@@ -69,7 +69,7 @@ QString ScanAnnouncer::announcement(const QString &scan)
     return S::current().text_new_scan(text.left(cut) + u'\u2026');
 }
 
-void ScanAnnouncer::scanArrived(const QString &scan)
+void Announcer::scanArrived(const QString &scan)
 {
     if (scan.trimmed().isEmpty())
         return;
@@ -82,12 +82,12 @@ void ScanAnnouncer::scanArrived(const QString &scan)
     announceWaiting();
 }
 
-bool ScanAnnouncer::typingRecently() const
+bool Announcer::typingRecently() const
 {
     return m_sinceTyping.isValid() && m_sinceTyping.elapsed() < m_typingQuiet.count();
 }
 
-bool ScanAnnouncer::eventFilter(QObject *watched, QEvent *event)
+bool Announcer::eventFilter(QObject *watched, QEvent *event)
 {
     // Keys that reach a text field: typing, and also moving through the text to read it.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()
@@ -97,7 +97,7 @@ bool ScanAnnouncer::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void ScanAnnouncer::announceWaiting()
+void Announcer::announceWaiting()
 {
     if (m_waiting.isEmpty())
         return;
@@ -105,8 +105,20 @@ void ScanAnnouncer::announceWaiting()
         m_afterTyping.start(m_typingQuiet - std::chrono::milliseconds(m_sinceTyping.elapsed()));
         return;
     }
-    m_message = m_waiting.join(u' ');
+    const QString message = m_waiting.join(u' ');
     m_waiting.clear();
+    present(message);
+}
+
+void Announcer::announce(const QString &message)
+{
+    if (!message.trimmed().isEmpty())
+        present(message);
+}
+
+void Announcer::present(const QString &message)
+{
+    m_message = message;
     // Shown again, so that assistive technology hears a notification appear with the message.
     hide();
     raise();

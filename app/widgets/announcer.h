@@ -9,23 +9,26 @@
 
 namespace scrivio {
 
-// Tells assistive technology about each scan as it arrives. It is a notification that nobody
-// sees: a screen reader speaks a notification as it shows, and this one shows, named "New
-// scan: " and the scan (its first words when the scan is long), for every scan.
+// Tells assistive technology what happens away from the focus: a notification that nobody sees.
+// A screen reader speaks a notification as it shows, and this one shows, named by the message,
+// for every announcement.
 //
-// Politely: never while the user is typing in a text field, where it would cut into what they
-// hear of their own keys. Scans that arrive meanwhile are announced together once the keys have
-// been quiet for typingQuiet.
-class ScanAnnouncer : public QWidget {
+// New scans are announced politely: "New scan: " and the scan (its first words when it is
+// long), never while the user is typing in a text field, where it would cut into what they hear
+// of their own keys. Scans that arrive meanwhile are announced together once the keys have been
+// quiet for typingQuiet.
+class Announcer : public QWidget {
     Q_OBJECT
 public:
     // Scans up to this many characters are spoken whole.
     static constexpr qsizetype kWholeScanLength = 120;
 
-    explicit ScanAnnouncer(QWidget *parent, std::chrono::milliseconds typingQuiet = std::chrono::milliseconds(1500));
-    ~ScanAnnouncer() override;
+    explicit Announcer(QWidget *parent, std::chrono::milliseconds typingQuiet = std::chrono::milliseconds(1500));
+    ~Announcer() override;
 
     void scanArrived(const QString &scan);
+    // Announces message at once.
+    void announce(const QString &message);
 
     // What was announced last, as assistive technology reads it.
     QString message() const { return m_message; }
@@ -38,6 +41,7 @@ protected:
 private:
     bool typingRecently() const;
     void announceWaiting();
+    void present(const QString &message);
 
     std::chrono::milliseconds m_typingQuiet;
     QElapsedTimer m_sinceTyping;
