@@ -200,6 +200,32 @@ class Program:
         self.x('import', '-window', 'root', os.path.join(folder, name + '.png'))
 
 
+def home_environment(environment, home):
+    """environment with home as HOME and the XDG folders inside it."""
+    return dict(environment, HOME=home, XDG_CONFIG_HOME=os.path.join(home, '.config'),
+                XDG_DATA_HOME=os.path.join(home, '.local', 'share'), XDG_CACHE_HOME=os.path.join(home, '.cache'))
+
+
+def run_each(program, checks, argument, recover):
+    """Runs the checks one after the other, each given argument; a failed check is reported,
+    recover(argument) brings the program back to where the next check starts, and the next one
+    goes on. Returns the failures."""
+    failures = []
+    for check in checks:
+        if program.process.poll() is not None:
+            failures.append(f'{check.__doc__}: the program ended with exit code {program.process.returncode}')
+            break
+        began = time.monotonic()
+        try:
+            check(argument)
+            print(f'ok: {check.__doc__} ({time.monotonic() - began:.0f} s)')
+        except Failure as failure:
+            print(f'FAIL: {check.__doc__} ({time.monotonic() - began:.0f} s)\n  {failure}')
+            failures.append(f'{check.__doc__}: {failure}')
+            recover(argument)
+    return failures
+
+
 def roles_text(roles):
     return ' or '.join(sorted(Atspi.role_get_name(role) for role in roles))
 

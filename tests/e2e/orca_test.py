@@ -182,9 +182,7 @@ def run_checks(session, speech, command, name, checks):
     check is reported, the program goes back to its home screen, and the next check goes on."""
     home = os.path.join(session.folder, name)
     os.makedirs(home)
-    environment = dict(session.environment, HOME=home, XDG_CONFIG_HOME=os.path.join(home, '.config'),
-                       XDG_DATA_HOME=os.path.join(home, '.local', 'share'),
-                       XDG_CACHE_HOME=os.path.join(home, '.cache'))
+    environment = a11y.home_environment(session.environment, home)
     failures = []
     program = None
     started = speech.position()
@@ -193,19 +191,7 @@ def run_checks(session, speech, command, name, checks):
             program = a11y.Program(command, environment, os.path.join(session.folder, f'program-{name}.log'))
         except a11y.Failure as failure:
             raise a11y.Failure(f'the program did not join the accessibility bus that Orca switched on: {failure}')
-        context = Context(program, speech, started)
-        for check in checks:
-            if program.process.poll() is not None:
-                failures.append(f'{check.__doc__}: the program ended with exit code {program.process.returncode}')
-                break
-            began = time.monotonic()
-            try:
-                check(context)
-                print(f'ok: {check.__doc__} ({time.monotonic() - began:.0f} s)')
-            except a11y.Failure as failure:
-                print(f'FAIL: {check.__doc__} ({time.monotonic() - began:.0f} s)\n  {failure}')
-                failures.append(f'{check.__doc__}: {failure}')
-                go_home(context)
+        failures += a11y.run_each(program, checks, Context(program, speech, started), go_home)
     except a11y.Failure as failure:
         failures.append(f'starting {" ".join(command)}: {failure}')
     finally:

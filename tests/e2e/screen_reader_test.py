@@ -119,26 +119,14 @@ def main():
 def run_checks(session, command, home, checks):
     """Starts the program in home and runs the checks one after the other, each from the home
     screen; a failed check is reported and the next one goes on. Returns the failures."""
-    environment = dict(session.environment, HOME=home, XDG_CONFIG_HOME=os.path.join(home, '.config'),
-                       XDG_DATA_HOME=os.path.join(home, '.local', 'share'),
-                       XDG_CACHE_HOME=os.path.join(home, '.cache'))
+    environment = a11y.home_environment(session.environment, home)
     os.makedirs(home, exist_ok=True)
     failures = []
     program = None
     try:
         program = a11y.Program(command, environment, os.path.join(session.folder, os.path.basename(home) + '.log'))
         program.focus_window()
-        for check in checks:
-            if program.process.poll() is not None:
-                failures.append(f'{check.__doc__}: the program ended with exit code {program.process.returncode}')
-                break
-            try:
-                check(program)
-                print('ok:', check.__doc__)
-            except a11y.Failure as failure:
-                print('FAIL:', check.__doc__)
-                failures.append(f'{check.__doc__}: {failure}')
-                go_home(program)
+        failures += a11y.run_each(program, checks, program, go_home)
     except a11y.Failure as failure:
         failures.append(f'starting {" ".join(command)}: {failure}')
     finally:
