@@ -17,6 +17,7 @@
 #include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/idle_memory_trim.h"
+#include "utils/last_chance_save.h"
 #include "utils/logger_utils.h"
 #include "utils/ui_utils.h"
 #include "widgets/announcer.h"
@@ -27,8 +28,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
 #include <QTextDocument>
+#include <QWindow>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +60,23 @@ QString noticeText(BLEAbs::Notice notice)
         return S::current().hint_ble_connected();
     }
     return QString();
+}
+
+// The window may be a top-level of its own or sit inside the host's native window.
+void bringToFront(QWidget *window)
+{
+#ifdef Q_OS_WIN
+    if (const HWND topLevel = GetAncestor(reinterpret_cast<HWND>(window->winId()), GA_ROOT)) {
+        if (IsIconic(topLevel))
+            ShowWindow(topLevel, SW_RESTORE);
+        SetForegroundWindow(topLevel);
+        return;
+    }
+#endif
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace
@@ -80,6 +105,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
     if (appData && !appData->path().isEmpty()) {
         m_session = new ScannedSession(m_bleResultProvider->textModel(),
                                        QDir(appData->path()).filePath(QLatin1String(session_file::kFileName)), this);
+        new LastChanceSave([session = m_session] { session->flush(); }, m_session);
     }
 
     // Copies of the text, for its log lines and for saving it, are megabytes when it is long.
@@ -103,6 +129,14 @@ QString MyApp::resolveLocale(const QString &locale)
 {
     LoggerUtils::d(u"locale resolution callback:"_s + locale);
     return locale;
+}
+
+void MyApp::anotherStart(const QStringList &arguments)
+{
+    LoggerUtils::d(
+        u"another start: "_s
+        + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact)));
+    bringToFront(window());
 }
 
 void MyApp::resizeEvent(QResizeEvent *event)

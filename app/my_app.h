@@ -46,6 +46,10 @@ public:
     // The locale resolution: logs the locale it is given and keeps it unchanged.
     static QString resolveLocale(const QString &locale);
 
+    // Another start of the same profile handed its arguments over: they are logged (the app
+    // reads no arguments) and the window comes to the front.
+    void anotherStart(const QStringList &arguments);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

@@ -90,8 +90,7 @@ int main(int argc, char **argv)
     QString copy;
     const double snapshot = medianMillis(30, [&] { copy = scanned_text::text(text->textModel()); });
     const QString path = documents.filePath(u"data/scanned_text.json"_s);
-    QString error;
-    const double write = medianMillis(10, [&] { session_file::save(path, copy, &error); });
+    const double write = medianMillis(10, [&] { session_file::save(path, copy); });
     std::fprintf(stderr,
                  "saving the session: text copied on the UI thread median %.2f ms, written (writer thread) "
                  "median %.2f ms\n",

@@ -350,6 +350,17 @@ QString S::text_link_not_opened(const QString &link) const
     return withArgument(text(u"text_link_not_opened"_s), u"{link}", link);
 }
 
+QString S::text_session_not_saved_disk_full() const
+{
+    return text(u"text_session_not_saved_disk_full"_s);
+}
+
+QString S::text_pdf_too_long(int pages, int limit) const
+{
+    return withArgument(withArgument(text(u"text_pdf_too_long"_s), u"{pages}", QString::number(pages)), u"{limit}",
+                        QString::number(limit));
+}
+
 QString S::hint_write_success(const QString &path) const
 {
     return withArgument(text(u"hint_write_success"_s), u"{path}", path);

@@ -73,6 +73,9 @@ public:
     QString text_new_scan(const QString &text) const;
     // x is the link that could not be opened.
     QString text_link_not_opened(const QString &link) const;
+    QString text_session_not_saved_disk_full() const;
+    // The page count of a text too long for a PDF, and the most pages a PDF may have.
+    QString text_pdf_too_long(int pages, int limit) const;
     // x is the path of the written file.
     QString hint_write_success(const QString &path) const;
     // x is the version text.

@@ -5,6 +5,7 @@
 #include "state/language_choice.h"
 #include "utils/file_utils.h"
 #include "utils/logger_utils.h"
+#include "utils/pdf_document.h"
 #include "utils/shared_pre_utils.h"
 #include "utils/ui_utils.h"
 #include "widgets/asset_images.h"
@@ -108,15 +109,18 @@ QCoro::Task<> HomeBottomNavWidget::_onTabTapped(int index)
     showSelection();
 
     QString path;
+    int tooLongPages = 0;
     if (index == 0) {
         path = FileUtils::textToTXT(content);
     } else if (index == 1) {
         path = FileUtils::textToRTF(content);
     } else if (const auto languageId = pdfLanguageId()) {
-        path = FileUtils::textToPDF(*languageId, content);
+        path = FileUtils::textToPDF(*languageId, content, &tooLongPages);
     }
     if (path.isEmpty()) {
-        UIUtils::showToast(S::current().hint_write_failed());
+        // A text too long for a PDF is told why: shortening it helps, trying again does not.
+        UIUtils::showToast(tooLongPages > 0 ? S::current().text_pdf_too_long(tooLongPages, PdfLayout::kMaxPages)
+                                            : S::current().hint_write_failed());
         co_return;
     }
     LoggerUtils::d(u"isAndroid:false, isIOS:false, isMacOS:false, isWindows:true"_s);

@@ -12,7 +12,6 @@
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_choice.h"
-#include "state/scanned_text_document.h"
 #include "state/type_into_apps_provider.h"
 #include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
@@ -531,7 +530,7 @@ void HomePage::_clear()
         return;
     }
     const QSignalBlocker userEditsOnly(m_textArea);
-    scanned_text::clear(m_result->textModel());
+    m_result->clear();
     _handleTextChanged(QString());
     buildTextArea();
     UIUtils::showToast(S::current().hint_clear_success());

@@ -4,7 +4,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -27,40 +28,75 @@ bool isNumber(const QVariant &value)
     }
 }
 
+// Why what stands at path is not a regular file: "a folder", "not a regular file" (a FIFO, a
+// device, a socket), or "" when it is one or nothing is there.
+QString notARegularFile(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return {};
+    return info.isDir() ? u"a folder"_s : u"not a regular file"_s;
+}
+
+// Renames path to an unused name beside it without opening it. Answers the new path or "".
+QString keepAside(const QString &path)
+{
+    const QString keptAs = path + u".corrupt-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+    // QDir::rename only renames: QFile::rename falls back to copying, which would read a FIFO.
+    return !QFileInfo::exists(keptAs) && QDir().rename(path, keptAs) ? keptAs : QString();
+}
+
 } // namespace
 
 std::unique_ptr<QtPreferenceStore> QtPreferenceStore::openUserStore()
 {
 #ifdef Q_OS_WIN
     static constexpr auto format = QSettings::NativeFormat;
+    const QString path;
 #else
     static constexpr auto format = QSettings::IniFormat;
+    // Where QSettings keeps a user's INI file: known before it is made, since it reads it then.
+    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                             .absoluteFilePath(u"Scrivio/Scrivio.ini"_s);
 #endif
     return std::unique_ptr<QtPreferenceStore>(new QtPreferenceStore(
-        [] { return std::make_unique<QSettings>(format, QSettings::UserScope, u"Scrivio"_s, u"Scrivio"_s); }));
+        path, [] { return std::make_unique<QSettings>(format, QSettings::UserScope, u"Scrivio"_s, u"Scrivio"_s); }));
 }
 
 std::unique_ptr<QtPreferenceStore> QtPreferenceStore::openFile(const QString &path)
 {
     return std::unique_ptr<QtPreferenceStore>(
-        new QtPreferenceStore([path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); }));
+        new QtPreferenceStore(path, [path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); }));
 }
 
-QtPreferenceStore::QtPreferenceStore(const SettingsFactory &open)
-    : m_settings(open())
+QtPreferenceStore::QtPreferenceStore(QString path, const SettingsFactory &open)
+    : m_path(std::move(path))
 {
+    // QSettings reads its file as soon as it is made: it would wait for ever on a FIFO and read a
+    // device without end.
+    if (const QString what = notARegularFile(m_path); !what.isEmpty()) {
+        const QString keptAs = what == u"a folder"_s ? QString() : keepAside(m_path);
+        if (keptAs.isEmpty()) {
+            m_unavailableReason = u"settings file is "_s + what + u": "_s + QDir::toNativeSeparators(m_path);
+            LoggerUtils::d(m_unavailableReason);
+            return;
+        }
+        LoggerUtils::d(u"settings file is "_s + what + u", kept as: "_s + QDir::toNativeSeparators(keptAs));
+    }
+    m_settings = open();
     m_settings->allKeys(); // loads the file, which sets the status
     if (m_settings->status() == QSettings::FormatError) {
         // QSettings would rewrite a file it could not parse from the little it understood,
         // losing the rest: keep the file as it is, beside a fresh store.
-        const QString path = m_settings->fileName();
-        const QString keptAs = path + u".corrupt-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
+        const QString fileName = m_settings->fileName();
         m_settings.reset();
-        if (QFile::rename(path, keptAs)) {
+        if (const QString keptAs = keepAside(fileName); !keptAs.isEmpty()) {
             LoggerUtils::d(u"settings file unreadable, kept as: "_s + keptAs);
             m_settings = open();
         } else {
-            m_unavailableReason = u"settings file unreadable: "_s + path;
+            m_unavailableReason = u"settings file unreadable: "_s + fileName;
         }
     } else if (m_settings->status() == QSettings::AccessError) {
         m_unavailableReason = u"settings file cannot be read: "_s + m_settings->fileName();
@@ -111,6 +147,9 @@ bool QtPreferenceStore::writeReal(const QString &key, double value)
 bool QtPreferenceStore::write(const QString &key, const QVariant &value)
 {
     QString failure = m_unavailableReason;
+    // sync() reads the file again first: not when something else has taken its place meanwhile.
+    if (const QString what = notARegularFile(m_path); failure.isEmpty() && !what.isEmpty())
+        failure = u"settings file is "_s + what + u": "_s + QDir::toNativeSeparators(m_path);
     if (failure.isEmpty()) {
         m_settings->setValue(key, value);
         // Saved now, so that the answer is about the disk and not only about memory.

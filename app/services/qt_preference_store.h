@@ -10,7 +10,10 @@
 namespace scrivio {
 
 // The preference store over QSettings: the registry on Windows, an INI file elsewhere. Every
-// write is saved at once; one that cannot be saved answers false and is logged.
+// write is saved at once; one that cannot be saved answers false and is logged. Only a regular
+// file is read as the INI file: a file that cannot be parsed, a FIFO or a device in its place is
+// kept aside under a new name and a fresh store starts; a folder in its place leaves the store
+// unavailable.
 class QtPreferenceStore : public platform::PreferenceStore {
 public:
     // The current user's store of this program.
@@ -25,11 +28,13 @@ public:
 
 private:
     using SettingsFactory = std::function<std::unique_ptr<QSettings>()>;
-    explicit QtPreferenceStore(const SettingsFactory &open);
+    // path is the INI file that open() reads, "" for the registry.
+    QtPreferenceStore(QString path, const SettingsFactory &open);
     bool write(const QString &key, const QVariant &value);
 
-    std::unique_ptr<QSettings> m_settings;
-    QString m_unavailableReason; // set when the store cannot be used at all
+    const QString m_path;
+    std::unique_ptr<QSettings> m_settings; // null when unavailable
+    QString m_unavailableReason;           // set when the store cannot be used at all
 };
 
 } // namespace scrivio

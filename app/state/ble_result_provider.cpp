@@ -1,8 +1,10 @@
 #include "ble_result_provider.h"
 
 #include "scanned_text_document.h"
+#include "scanned_text_history.h"
 
 #include <QPlainTextDocumentLayout>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace scrivio {
@@ -10,6 +12,7 @@ namespace scrivio {
 BLEResultProvider::BLEResultProvider(QObject *parent)
     : QObject(parent)
     , m_document(new QTextDocument(this))
+    , m_history(new ScannedTextHistory(m_document, this))
 {
     m_document->setDocumentLayout(new QPlainTextDocumentLayout(m_document));
 }
@@ -23,10 +26,18 @@ void BLEResultProvider::updateState(const QString &text)
 {
     if (!text.isEmpty()) {
         m_appending = true;
-        scanned_text::append(m_document, text);
+        m_history->appendScan(text);
         m_appending = false;
     }
     emit changed();
+}
+
+void BLEResultProvider::clear()
+{
+    QTextCursor all(m_document);
+    all.select(QTextCursor::Document);
+    const auto step = m_history->userEdit(all);
+    scanned_text::clear(m_document);
 }
 
 } // namespace scrivio

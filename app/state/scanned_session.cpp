@@ -89,35 +89,37 @@ void ScannedSession::saveInBackground()
     m_dirty = false;
     m_writing = true;
     m_writer.start([this, path = m_path, text] {
-        QString error;
-        const bool ok = session_file::save(path, text, &error);
-        m_lastSaveFailed = !ok;
+        const session_file::SaveResult result = session_file::save(path, text);
+        m_lastSaveFailed = !result.saved;
         m_writing = false;
         QMetaObject::invokeMethod(
-            this, [this, ok, error] { saved(ok, error); }, Qt::QueuedConnection);
+            this, [this, result] { saved(result); }, Qt::QueuedConnection);
     });
 }
 
-void ScannedSession::saved(bool ok, const QString &error)
+void ScannedSession::saved(const session_file::SaveResult &result)
 {
-    if (ok) {
-        if (std::exchange(m_failing, false))
+    if (result.saved) {
+        if (std::exchange(m_failing, false)) {
             LoggerUtils::d(u"save session: saved again"_s);
+            m_userTold = false; // a new failure is a new streak, told again
+        }
         return;
     }
     if (!std::exchange(m_failing, true)) {
-        LoggerUtils::d(u"save session failed: "_s + error);
-        tellUserOnce();
+        LoggerUtils::d(u"save session failed: "_s + result.error);
+        tellUserOnce(result.diskFull);
     }
+    // Tried again with the next change (and at exit), not on a timer: on a full disk every
+    // attempt would write the whole text for nothing.
     m_dirty = true;
-    if (!m_saveTimer.isActive())
-        m_saveTimer.start();
 }
 
-void ScannedSession::tellUserOnce()
+void ScannedSession::tellUserOnce(bool diskFull)
 {
     if (!std::exchange(m_userTold, true))
-        UIUtils::showToast(S::current().text_session_not_saved());
+        UIUtils::showToast(diskFull ? S::current().text_session_not_saved_disk_full()
+                                    : S::current().text_session_not_saved());
 }
 
 void ScannedSession::flush()
@@ -126,11 +128,11 @@ void ScannedSession::flush()
     m_writer.waitForDone();
     if (!m_enabled || !m_document || !(m_dirty || m_lastSaveFailed))
         return;
-    QString error;
     m_dirty = false;
-    m_lastSaveFailed = !session_file::save(m_path, scanned_text::text(m_document), &error);
+    const session_file::SaveResult result = session_file::save(m_path, scanned_text::text(m_document));
+    m_lastSaveFailed = !result.saved;
     if (m_lastSaveFailed)
-        LoggerUtils::d(u"save session failed: "_s + error);
+        LoggerUtils::d(u"save session failed: "_s + result.error);
 }
 
 } // namespace scrivio

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session_file.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,8 +20,9 @@ namespace scrivio {
 // and undo included) and at once when it is destroyed. Saving happens on a writer thread of
 // its own, from a copy of the text taken on the UI thread, so that a large text is never felt
 // while typing; one save is written at a time, and changes made meanwhile go into the next.
-// A crash loses at most the changes of the last save delay. A save that fails is logged, told
-// to the user once, and tried again after the delay.
+// A crash loses at most the changes of the last save delay. A save that fails leaves the saved
+// file as it was; it is logged and told to the user once until a save succeeds again (saying so
+// when the disk is full), and tried again with the next change and at exit.
 class ScannedSession : public QObject {
     Q_OBJECT
 public:
@@ -44,8 +47,8 @@ private:
     void stopSaving(const QString &why);
     void saveSoon();
     void saveInBackground();
-    void saved(bool ok, const QString &error);
-    void tellUserOnce();
+    void saved(const session_file::SaveResult &result);
+    void tellUserOnce(bool diskFull = false);
 
     QPointer<QTextDocument> m_document;
     const QString m_path;

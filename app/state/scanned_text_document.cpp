@@ -1,5 +1,7 @@
 #include "scanned_text_document.h"
 
+#include "utils/readable_text.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -10,10 +12,12 @@ namespace {
 
 // CRLF, a lone CR and U+2029 are one line break each, as "\n": insertText would make two
 // paragraphs of a CRLF, and would give the block it opens for U+2029 (or for the two
-// characters it takes for frame boundaries) the format of a soft join.
+// characters it takes for frame boundaries) the format of a soft join. Controls that must
+// not reach a reader (a NUL, an escape) become U+FFFD, so that the text area, what
+// assistive technology reads, copies and exports all hold the same readable text.
 QString normalizedLineBreaks(const QString &text)
 {
-    QString result = text;
+    QString result = readable_text::cleaned(text);
     result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (QChar &c : result) {
         if (c == u'\r' || c == QChar::ParagraphSeparator)
@@ -118,6 +122,24 @@ int documentPosition(const QTextDocument *document, int textOffset)
         rest -= length;
     }
     return document->characterCount() - 1;
+}
+
+int textOffset(const QTextDocument *document, int position)
+{
+    position = qBound(0, position, document->characterCount() - 1);
+    const QTextBlock at = document->findBlock(position);
+    int softJoins = 0;
+    for (QTextBlock block = document->begin(); block.isValid() && block != at; block = block.next()) {
+        if (block.next().blockFormat().boolProperty(kSoftJoinProperty))
+            ++softJoins;
+    }
+    // A soft join's separator, no character of the text, so gets the offset of the next one.
+    return position - softJoins;
+}
+
+int textLength(const QTextDocument *document)
+{
+    return textOffset(document, document->characterCount() - 1);
 }
 
 QTextBlockFormat hardBlockFormat(const QTextCursor &cursor)

@@ -17,15 +17,17 @@ constexpr int kSoftJoinProperty = QTextFormat::UserProperty + 1;
 // A paragraph at least this long gets the next scan in a new, soft-joined block.
 constexpr int kSoftJoinLength = 2000;
 
-// Appends text at the end of the document as one undoable edit; its line breaks (LF, CRLF
-// or CR) become real paragraph breaks, never soft joins.
+// Appends text at the end of the document in one edit; its line breaks (LF, CRLF
+// or CR) become real paragraph breaks, never soft joins. Here and wherever text enters the
+// document (load, insertLines), controls that must not reach a reader become U+FFFD
+// (readable_text::cleaned).
 void append(QTextDocument *document, const QString &text);
 
 // Replaces the document's content by text (a saved session), in paragraphs of bounded
 // length like appended scans, with no undo history.
 void load(QTextDocument *document, const QString &text);
 
-// Empties the document as one undoable edit (its undo history stays).
+// Empties the document in one edit.
 void clear(QTextDocument *document);
 
 // The text between two positions (to < 0: the end) as the user means it: soft joins left
@@ -38,14 +40,22 @@ QString text(const QTextDocument *document, int from = 0, int to = -1);
 // of the text gives the end of the document. The cost grows with the paragraphs before it.
 int documentPosition(const QTextDocument *document, int textOffset);
 
+// The offset in text(document) of the character at a document position: the position less
+// the soft joins before it. A soft join's own separator gives the offset of the character
+// after it. The cost grows with the paragraphs before it.
+int textOffset(const QTextDocument *document, int position);
+
+// The length of text(document), found without building the text.
+int textLength(const QTextDocument *document);
+
 // The format for a block the user starts (Enter, pasted lines): never a soft join.
 QTextBlockFormat hardBlockFormat(const QTextCursor &cursor);
 
 // Inserts text at the cursor, its line breaks (LF, CRLF or CR) as real paragraph breaks.
 void insertLines(QTextCursor &cursor, const QString &text);
 
-// Inserts text typed or pasted by the user at the cursor (replacing the selection) as one
-// undoable edit, its line breaks as real ones.
+// Inserts text typed or pasted by the user at the cursor (replacing the selection) in one
+// edit, its line breaks as real ones.
 void insertUserText(QTextCursor &cursor, const QString &text);
 
 } // namespace scrivio::scanned_text

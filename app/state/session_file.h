@@ -8,8 +8,9 @@ namespace scrivio::session_file {
 // "version": 1, "text": "..."}, so that a truncated or foreign file is recognised as such.
 inline constexpr auto kFileName = "scanned_text.json";
 
-// Unreadable: its content is not a saved session. CannotOpen: it is there but could not be
-// read now (locked, no access); its content may be fine.
+// Unreadable: its content is not a saved session, or it is no file at all (a FIFO, a device):
+// it is never opened for reading then, so nothing waits on it. CannotOpen: it is there but could
+// not be read now (locked, no access, a folder); its content may be fine.
 enum class Status { Missing, Loaded, Unreadable, CannotOpen };
 
 struct Loaded {
@@ -20,12 +21,20 @@ struct Loaded {
 
 Loaded load(const QString &path);
 
-// Writes the text atomically (a crash leaves the previous file whole). On failure, answers
-// false and the reason in *error. Safe to call from any thread.
-bool save(const QString &path, const QString &text, QString *error);
+struct SaveResult {
+    bool saved = false;
+    bool diskFull = false; // the failure is a full disk
+    QString error;         // why it failed
+};
+
+// Writes the text atomically: into a new file beside it, renamed over the old one only once every
+// byte is on the disk, so that a crash, a full disk or a failed write leaves the previous file as
+// it was. Safe to call from any thread.
+SaveResult save(const QString &path, const QString &text);
 
 // Renames an unreadable file to an unused name beside it, so that nothing that could still be
-// rescued is overwritten. Answers the new path, or "" when it could not be renamed.
+// rescued is overwritten. Answers the new path, or "" when it could not be renamed. Never opens
+// the file (it may be a FIFO).
 QString keepAside(const QString &path);
 
 } // namespace scrivio::session_file

@@ -12,11 +12,13 @@
 #include "scrivio/service_registry.h"
 #include "sentences.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -90,24 +92,51 @@ QString FileUtils::newExportPath(const QString &suffix)
     return QDir::toNativeSeparators(QDir(log_format::programFolder(documents)).filePath(getFileName(suffix)));
 }
 
-QString FileUtils::writeAtomically(const QString &path, const std::function<QString(QIODevice &)> &write)
+QString FileUtils::writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return u"cannot create the folder "_s + QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    // The file appears under its name only once it is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (const QString error = write(file); !error.isEmpty()) {
-        file.cancelWriting();
-        return error;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return u"cannot create the folder "_s + QDir::toNativeSeparators(folder);
+    // Refused before anything is written when the disk says it has too little room; the writes
+    // below are checked all the same, as the room may go while they run.
+    const QStorageInfo storage(folder);
+    if (const qint64 available = storage.isValid() ? storage.bytesAvailable() : -1;
+        available >= 0 && available < bytes.size()) {
+        return u"not enough free space: %1 bytes needed, %2 available"_s.arg(bytes.size()).arg(available);
     }
+    // The file appears under its name only once it is complete. Unbuffered: each write reaches
+    // the disk at once, so its failure is seen there with its reason (a failure at flushing the
+    // buffer says "Unknown error", and Qt 6.4's commit() then renames the partial file into place).
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    const auto failed = [&file](const QString &reason) {
+        file.cancelWriting();
+        return reason;
+    };
+    for (qsizetype written = 0; written < bytes.size();) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0)
+            return failed(file.errorString());
+        written += count;
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return failed(file.errorString());
     if (!file.commit())
         return file.errorString();
+    // What is under the name is checked too: a file that is not all there is not left behind.
+    const qint64 size = QFileInfo(path).size();
+    if (file.error() != QFileDevice::NoError || size != bytes.size()) {
+        const QString reason = file.error() != QFileDevice::NoError
+            ? file.errorString()
+            : u"%1 bytes written, %2 on disk"_s.arg(bytes.size()).arg(size);
+        QFile::remove(path);
+        return reason;
+    }
     return {};
 }
 
-QString FileUtils::textToPDF(const QString &languageId, const QString &text)
+QString FileUtils::textToPDF(const QString &languageId, const QString &text, int *tooLongPages)
 {
     const QString path = newExportPath(u".pdf"_s);
     if (path.isEmpty())
@@ -124,10 +153,15 @@ QString FileUtils::textToPDF(const QString &languageId, const QString &text)
             fallbacks.append(*fallback);
         }
         if (error.isEmpty()) {
-            const QStringList paragraphs = _splitSentence(text);
-            error = writeAtomically(path, [&](QIODevice &device) {
-                return writePdf(device, *font, paragraphs, fallbacks).value_or(QString());
-            });
+            QBuffer pdf;
+            pdf.open(QIODevice::WriteOnly);
+            if (const auto refusal = writePdf(pdf, *font, _splitSentence(text), fallbacks)) {
+                error = refusal->reason;
+                if (tooLongPages && refusal->pages > PdfLayout::kMaxPages)
+                    *tooLongPages = refusal->pages;
+            } else {
+                error = writeAtomically(path, pdf.data());
+            }
         }
     }
     if (!error.isEmpty()) {
@@ -145,9 +179,7 @@ QString FileUtils::textToBytesFile(const QString &suffix, const QString &word, c
     if (path.isEmpty())
         return {};
     LoggerUtils::d(u"'"_s + text + u"' write "_s + word + u":"_s + path);
-    const QString error = writeAtomically(path, [&](QIODevice &device) {
-        return device.write(bytes) == bytes.size() ? QString() : device.errorString();
-    });
+    const QString error = writeAtomically(path, bytes);
     if (!error.isEmpty()) {
         LoggerUtils::d(u"write "_s + word + u" failed: "_s + error);
         return {};

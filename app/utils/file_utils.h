@@ -5,10 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QIODevice;
-
 namespace scrivio {
 
 // The program's files: its folder in Documents, export names, the log file, opening files.
@@ -34,8 +30,10 @@ public:
 
     // The exports: each writes a new file into the program's folder and returns its path,
     // or "" when it could not (logged). A failed export leaves no file behind.
-    // A PDF, in the font of the pen's recognition language, one paragraph per sentence.
-    static QString textToPDF(const QString &languageId, const QString &text);
+    // A PDF, in the font of the pen's recognition language, one paragraph per sentence. A text
+    // that needs more pages than a PDF may have is refused; tooLongPages, when given, then
+    // gets how many it needs (estimated when the text was not laid out to its end).
+    static QString textToPDF(const QString &languageId, const QString &text, int *tooLongPages = nullptr);
     // An RTF document that word processors open with every character intact.
     static QString textToRTF(const QString &text);
     // The text's UTF-8 bytes.
@@ -46,8 +44,9 @@ public:
 private:
     // The path of a new export file with that suffix, or "" without a Documents folder.
     static QString newExportPath(const QString &suffix);
-    // Writes bytes to path through a temporary file renamed into place; "" or the reason.
-    static QString writeAtomically(const QString &path, const std::function<QString(QIODevice &)> &write);
+    // Writes bytes to path through a temporary file renamed into place, every step checked;
+    // "" or the reason, and then nothing is left under path.
+    static QString writeAtomically(const QString &path, const QByteArray &bytes);
     static QString textToBytesFile(const QString &suffix, const QString &word, const QString &text,
                                    const QByteArray &bytes);
 };

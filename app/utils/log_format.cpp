@@ -1,6 +1,10 @@
 #include "log_format.h"
 
+#include "readable_text.h"
+
 #include <QDir>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -26,10 +30,26 @@ QString boundedText(const QString &text)
     return text.left(cut) + u"\u2026 ("_s + QString::number(text.size()) + u" characters)"_s;
 }
 
+QString logText(const QString &text)
+{
+    QString line = boundedText(text);
+    const auto hidden = [](QChar c) { return readable_text::isHiddenControl(c.unicode()); };
+    if (std::none_of(line.cbegin(), line.cend(), hidden))
+        return line;
+    QString escaped;
+    escaped.reserve(line.size() + 16);
+    for (const QChar c : std::as_const(line)) {
+        if (hidden(c))
+            escaped += u"\\x"_s + QString::number(c.unicode(), 16).toUpper().rightJustified(2, u'0');
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 QString logEntry(QTime time, const QString &text)
 {
-    return u"\n%1:%2:%3:%4  "_s.arg(time.hour()).arg(time.minute()).arg(time.second()).arg(time.msec())
-        + boundedText(text);
+    return u"\n%1:%2:%3:%4  "_s.arg(time.hour()).arg(time.minute()).arg(time.second()).arg(time.msec()) + logText(text);
 }
 
 QString fileFullEntry(QTime time)

@@ -24,7 +24,12 @@ QString logFilePath(const QString &documentsDir, QDate date);
 // beginning (never half a surrogate pair) followed by "… (N characters)".
 QString boundedText(const QString &text);
 
-// One log entry: a line feed, h:m:s:ms without leading zeros, two spaces, the bounded text.
+// The text as a log line writes it, on the console and in the file: bounded as above, and
+// each control character that would act on a terminal (readable_text::isHiddenControl) as
+// \xHH, its code in two hex digits; everything else, line feeds and tabs too, as it is.
+QString logText(const QString &text);
+
+// One log entry: a line feed, h:m:s:ms without leading zeros, two spaces, the logText.
 QString logEntry(QTime time, const QString &text);
 
 // The last entry of a day's file that reached kMaxFileBytes.

@@ -8,7 +8,8 @@ namespace scrivio {
 class LoggerUtils {
 public:
     // Prints text to the console and appends it, with the time of day, to the day's log
-    // file; a long text is cut to its beginning and its length (log_format::boundedText).
+    // file; a long text is cut to its beginning and its length, and controls that would act
+    // on a terminal are escaped (log_format::logText).
     // Returns at once; the file is written in the background.
     static void d(const QString &text);
     static void i(const QString &text);

@@ -11,6 +11,9 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <cmath>
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
@@ -116,10 +119,68 @@ FontChoice choice(QFont font)
     return chosen;
 }
 
+// A long paragraph goes into the document in pieces, the page count checked after each: the
+// first this long, each further one as long as all before it, so that the paragraph is laid out
+// again only a few times and stops growing soon after it has filled the pages allowed.
+constexpr qsizetype kFirstPieceLength = 4096;
+
+// The pages a document needs when only the first added of total UTF-16 units of its text are in
+// it: as many more as the rest would fill at the same rate, never fewer than it has. Kept in
+// the range of int whatever the text's size.
+int estimatedPages(const QTextDocument &document, qsizetype added, qsizetype total)
+{
+    const double pagesSoFar = document.size().height() / document.pageSize().height();
+    const double estimate = std::ceil(pagesSoFar * double(total) / double(qMax(added, qsizetype{1})));
+    return int(qBound(double(document.pageCount()), estimate, double(std::numeric_limits<int>::max())));
+}
+
+// Adds the paragraphs to the document one after the other until they are all in or it needs
+// more pages than allowed. Returns the pages it needs: counted when every paragraph is in,
+// else estimated for the whole text.
+int addParagraphs(QTextDocument &document, const QStringList &paragraphs, const FontChoice &text,
+                  const QList<FontChoice> &fallbacks)
+{
+    qsizetype total = 0;
+    for (const QString &paragraph : paragraphs)
+        total += paragraph.size();
+    QTextCursor cursor(&document);
+    QTextBlockFormat paragraph;
+    paragraph.setTopMargin(0);
+    paragraph.setBottomMargin(0);
+    cursor.setBlockFormat(paragraph);
+    qsizetype added = 0;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const QString paragraphText = i > 0 ? laterParagraph(paragraphs.at(i)) : paragraphs.at(i);
+        // Blanks at the very end of the text make no line of their own.
+        if (i > 0 && paragraphText.isEmpty()) {
+            added += paragraphs.at(i).size();
+            continue;
+        }
+        if (i > 0)
+            cursor.insertBlock(paragraph, text.format);
+        // The blanks laterParagraph took off count as added.
+        const qsizetype skipped = paragraphs.at(i).size() - paragraphText.size();
+        for (qsizetype start = 0; start < paragraphText.size();) {
+            qsizetype end = qMin(start + qMax(kFirstPieceLength, start), paragraphText.size());
+            // A character in two UTF-16 units stays whole.
+            if (end < paragraphText.size() && paragraphText.at(end - 1).isHighSurrogate())
+                ++end;
+            insertWithFallbacks(cursor, paragraphText.mid(start, end - start), text, fallbacks);
+            start = end;
+            if (start < paragraphText.size() && document.pageCount() > PdfLayout::kMaxPages)
+                return estimatedPages(document, added + skipped + start, total);
+        }
+        added += paragraphs.at(i).size();
+        if (i + 1 < paragraphs.size() && document.pageCount() > PdfLayout::kMaxPages)
+            return estimatedPages(document, added, total);
+    }
+    return document.pageCount();
+}
+
 } // namespace
 
-std::optional<QString> writePdf(QIODevice &device, QFont font, const QStringList &paragraphs,
-                                const QList<QFont> &fallbacks)
+std::optional<PdfRefusal> writePdf(QIODevice &device, QFont font, const QStringList &paragraphs,
+                                   const QList<QFont> &fallbacks)
 {
     // Laid out and counted first, written only when it fits: a refused document leaves the
     // device untouched.
@@ -148,24 +209,11 @@ std::optional<QString> writePdf(QIODevice &device, QFont font, const QStringList
         fallback.setWeight(font.weight());
         fallbackText.append(choice(fallback));
     }
-    QTextCursor cursor(&document);
-    QTextBlockFormat paragraph;
-    paragraph.setTopMargin(0);
-    paragraph.setBottomMargin(0);
-    cursor.setBlockFormat(paragraph);
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        const QString paragraphText = i > 0 ? laterParagraph(paragraphs.at(i)) : paragraphs.at(i);
-        // Blanks at the very end of the text make no line of their own.
-        if (i > 0 && paragraphText.isEmpty())
-            continue;
-        if (i > 0)
-            cursor.insertBlock(paragraph, text.format);
-        insertWithFallbacks(cursor, paragraphText, text, fallbackText);
+    const int pages = addParagraphs(document, paragraphs, text, fallbackText);
+    if (pages > PdfLayout::kMaxPages) {
+        return PdfRefusal{u"the text needs %1 pages, at most %2 are allowed"_s.arg(pages).arg(PdfLayout::kMaxPages),
+                          pages};
     }
-
-    const int pages = document.pageCount();
-    if (pages > PdfLayout::kMaxPages)
-        return u"the text needs %1 pages, at most %2 are allowed"_s.arg(pages).arg(PdfLayout::kMaxPages);
 
     // The layout keeps every line on one page, but a paragraph may run over two: each line is
     // drawn on its own page, so none shows up in a margin or twice.
@@ -187,7 +235,7 @@ std::optional<QString> writePdf(QIODevice &device, QFont font, const QStringList
 
     QPainter painter;
     if (!painter.begin(&writer))
-        return u"cannot start the PDF"_s;
+        return PdfRefusal{u"cannot start the PDF"_s};
     painter.setPen(Qt::black);
     for (int index = 0; index < pages; ++index) {
         if (index > 0)
@@ -197,9 +245,9 @@ std::optional<QString> writePdf(QIODevice &device, QFont font, const QStringList
             placed.line.draw(&painter, placed.blockPosition - pageOrigin);
     }
     if (!painter.end())
-        return u"cannot finish the PDF"_s;
+        return PdfRefusal{u"cannot finish the PDF"_s};
     if (device.write(pdf.data()) != pdf.data().size())
-        return device.errorString();
+        return PdfRefusal{device.errorString()};
     return std::nullopt;
 }
 

@@ -19,11 +19,20 @@ struct PdfLayout {
     static constexpr int kMaxPages = 20;
 };
 
+// Why a PDF was not written.
+struct PdfRefusal {
+    QString reason;
+    // When the text needs more pages than allowed, how many: counted when it was laid out to its
+    // end, else estimated from the share of it that filled the pages counted; otherwise 0.
+    int pages = 0;
+};
+
 // Writes the paragraphs as a PDF into device, in the font; characters the font lacks come from
 // the fallback fonts where one of them has them. A paragraph after the first starts its line at
-// its first visible character: the blanks before it are the line break. Returns the reason when
-// it cannot (such as more pages than allowed); nothing is then written.
-std::optional<QString> writePdf(QIODevice &device, QFont font, const QStringList &paragraphs,
-                                const QList<QFont> &fallbacks = {});
+// its first visible character: the blanks before it are the line break. Returns why when it
+// cannot (such as more pages than allowed); nothing is then written. A text is laid out only
+// until it needs more pages than allowed, so that a long one is refused at about that cost.
+std::optional<PdfRefusal> writePdf(QIODevice &device, QFont font, const QStringList &paragraphs,
+                                   const QList<QFont> &fallbacks = {});
 
 } // namespace scrivio

@@ -1,22 +1,72 @@
 #include "scanned_text_area.h"
 
+#include "accessible_factory.h"
+#include "scanned_text_accessible.h"
 #include "state/ble_result_provider.h"
 #include "state/scanned_text_document.h"
+#include "state/scanned_text_history.h"
 
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+
+using namespace Qt::StringLiterals;
 
 namespace scrivio {
+
+namespace {
+
+// Keys that may change the text: printable text, and the editing keys and shortcuts.
+// Moving keys (arrows, Home, End, pages) and the like pass without the history keeping text.
+bool mayEdit(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint())
+        return true;
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        break;
+    }
+    for (const auto key :
+         {QKeySequence::Cut, QKeySequence::Paste, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine}) {
+        if (event->matches(key))
+            return true;
+    }
+    return false;
+}
+
+// Typing and deleting character by character make one step while they stay together.
+ScannedTextHistory::Kind kindOf(const QKeyEvent *event)
+{
+    const bool deleting = (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        && !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint();
+    return deleting || typing ? ScannedTextHistory::Kind::typing : ScannedTextHistory::Kind::other;
+}
+
+} // namespace
 
 ScannedTextArea::ScannedTextArea(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    installAccessibleInterface<ScannedTextArea, ScannedTextAccessible>();
     setTabChangesFocus(true);
 }
 
 void ScannedTextArea::bind(BLEResultProvider *result)
 {
+    m_history = result->history();
     setDocument(result->textModel());
+    document()->setUndoRedoEnabled(false); // the history keeps the steps
     connect(result, &BLEResultProvider::changed, this, [this] {
         QTextCursor cursor = textCursor();
         if (cursor.hasSelection()) {
@@ -26,7 +76,124 @@ void ScannedTextArea::bind(BLEResultProvider *result)
     });
 }
 
+void ScannedTextArea::undoEdit()
+{
+    if (m_history && !isReadOnly())
+        moveCaretTo(m_history->undo());
+}
+
+void ScannedTextArea::redoEdit()
+{
+    if (m_history && !isReadOnly())
+        moveCaretTo(m_history->redo());
+}
+
+void ScannedTextArea::moveCaretTo(int position)
+{
+    if (position < 0)
+        return;
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+bool ScannedTextArea::event(QEvent *event)
+{
+    if (event->type() == QEvent::InputMethod && m_history && !isReadOnly()) {
+        const auto edit = m_history->userEdit(textCursor());
+        return QPlainTextEdit::event(event);
+    }
+    return QPlainTextEdit::event(event);
+}
+
+bool ScannedTextArea::viewportEvent(QEvent *event)
+{
+    if (!m_history || isReadOnly())
+        return QPlainTextEdit::viewportEvent(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const int at = cursorForPosition(press->position().toPoint()).position();
+        const QTextCursor cursor = textCursor();
+        m_pressedInSelection = press->button() == Qt::LeftButton && cursor.hasSelection()
+            && at >= cursor.selectionStart() && at <= cursor.selectionEnd();
+        break;
+    }
+    case QEvent::MouseMove:
+        // The selection dragged out and moved elsewhere is removed within this event.
+        if (m_pressedInSelection && (static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton)) {
+            const auto edit = m_history->userEdit(textCursor());
+            return QPlainTextEdit::viewportEvent(event);
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        m_pressedInSelection = false;
+        break;
+    case QEvent::Drop: {
+        // A move within the area removes the selection and inserts at the drop point.
+        const int at = cursorForPosition(static_cast<QDropEvent *>(event)->position().toPoint()).position();
+        QTextCursor around = textCursor();
+        const int from = qMin(at, around.selectionStart());
+        const int to = qMax(at, around.selectionEnd());
+        around.setPosition(from);
+        around.setPosition(to, QTextCursor::KeepAnchor);
+        const auto edit = m_history->userEdit(around);
+        return QPlainTextEdit::viewportEvent(event);
+    }
+    default:
+        break;
+    }
+    return QPlainTextEdit::viewportEvent(event);
+}
+
 void ScannedTextArea::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo)) {
+        undoEdit();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo)) {
+        redoEdit();
+        return;
+    }
+    if (!m_history || isReadOnly() || !mayEdit(event)) {
+        handleKey(event);
+        return;
+    }
+    const auto edit = m_history->userEdit(textCursor(), kindOf(event));
+    handleKey(event);
+}
+
+void ScannedTextArea::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu(event->pos());
+    // The menu's undo, redo and editing entries act through the history too.
+    const auto reconnect = [menu](const QString &name, bool enabled, auto slot) {
+        auto *action = menu->findChild<QAction *>(name);
+        if (!action)
+            return;
+        disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, action, slot);
+        action->setEnabled(enabled);
+    };
+    const bool editable = !isReadOnly() && m_history;
+    const bool selection = textCursor().hasSelection();
+    reconnect(u"edit-undo"_s, editable && m_history->canUndo(), [this] { undoEdit(); });
+    reconnect(u"edit-redo"_s, editable && m_history->canRedo(), [this] { redoEdit(); });
+    reconnect(u"edit-cut"_s, editable && selection, [this] {
+        const auto edit = m_history->userEdit(textCursor());
+        cut();
+    });
+    reconnect(u"edit-delete"_s, editable && selection, [this] {
+        const auto edit = m_history->userEdit(textCursor());
+        textCursor().removeSelectedText();
+    });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void ScannedTextArea::handleKey(QKeyEvent *event)
 {
     // Plain and Shift+Tab move the focus before they get here; with Ctrl they come here.
     const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
@@ -58,10 +225,18 @@ QMimeData *ScannedTextArea::createMimeDataFromSelection() const
 
 void ScannedTextArea::insertFromMimeData(const QMimeData *source)
 {
-    if (!source || !source->hasText() || isReadOnly())
-        return;
+    if (source && source->hasText() && !isReadOnly())
+        insertUserText(source->text());
+}
+
+void ScannedTextArea::insertUserText(const QString &text)
+{
     QTextCursor cursor = textCursor();
-    scanned_text::insertUserText(cursor, source->text());
+    if (m_history)
+        m_history->beginUserEdit(cursor);
+    scanned_text::insertUserText(cursor, text);
+    if (m_history)
+        m_history->endUserEdit();
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -133,8 +133,37 @@ void Engine::setRoot(std::unique_ptr<QWidget> root)
     m_view->setContent(std::move(root));
 }
 
+void Engine::quit(int exitCode)
+{
+    // The host shows its window from the next-frame callback: a run that ends before that
+    // never shows it.
+    m_quitting = true;
+    m_nextFrameCallback = nullptr;
+    m_nextFrameUserData = nullptr;
+    QObject *context = m_view ? static_cast<QObject *>(m_view.data()) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [view = m_view, exitCode] {
+#ifdef _WIN32
+        // The Windows host runs its own message loop, which ends when its window is destroyed:
+        // closing it is the way out a user takes.
+        if (view) {
+            const HWND own = reinterpret_cast<HWND>(view->winId());
+            const HWND topLevel = GetAncestor(own, GA_ROOT);
+            if (topLevel && topLevel != own) {
+                PostMessageW(topLevel, WM_CLOSE, 0, 0);
+                return;
+            }
+        }
+#else
+        Q_UNUSED(view)
+#endif
+        QCoreApplication::exit(exitCode);
+    });
+}
+
 void Engine::setNextFrameCallback(ScrivioNextFrameCallback callback, void *userData)
 {
+    if (m_quitting)
+        return;
     m_nextFrameCallback = callback;
     m_nextFrameUserData = userData;
 }
@@ -157,6 +186,20 @@ void runApp(std::unique_ptr<QWidget> root)
         return;
     }
     printError(u"No running engine; the app's root is dropped."_s);
+}
+
+QStringList appArguments()
+{
+    const Engine *engine = Engine::current();
+    return engine ? engine->entrypointArguments() : QStringList();
+}
+
+void quitApp(int exitCode)
+{
+    if (Engine *engine = Engine::current())
+        engine->quit(exitCode);
+    else
+        QCoreApplication::exit(exitCode);
 }
 
 } // namespace scrivio

@@ -34,6 +34,9 @@ public:
     void startApp();
     void setRoot(std::unique_ptr<QWidget> root);
 
+    // Ends the run from the event loop; the view is not shown any more.
+    void quit(int exitCode);
+
     void setNextFrameCallback(ScrivioNextFrameCallback callback, void *userData);
     // Called by the view after each rendered frame.
     void frameRendered();
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<QApplication> m_ownedApplication;
     ScrivioAppEntrypoint m_entrypoint = nullptr;
     bool m_appStarted = false;
+    bool m_quitting = false;
     QStringList m_arguments;
     std::map<QString, std::unique_ptr<PluginRegistrar>> m_registrars;
     QPointer<EngineView> m_view;

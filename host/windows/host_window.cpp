@@ -37,6 +37,12 @@ LRESULT HostWindow::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     }
     if (message == WM_FONTCHANGE && m_viewController && m_viewController->engine())
         m_viewController->engine()->ReloadSystemFonts();
+    if (message == WM_ENDSESSION && wparam) {
+        // The session ends (log off, shut down): Windows may end the process once this returns,
+        // so the app goes now, saving what is pending; the message loop then ends with 0.
+        TearDown();
+        return 0;
+    }
     return Win32Window::HandleMessage(hwnd, message, wparam, lparam);
 }
 

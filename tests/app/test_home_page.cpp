@@ -370,6 +370,22 @@ private slots:
         QCOMPARE(m_app->bleResultProvider()->text(), u"Scanned text "_s);
     }
 
+    // Scans that come after a clear are no steps to undo: the first Ctrl+Z brings the cleared
+    // text back, in front of them, and takes none of them away.
+    void undoingAClearKeepsTheScansAfterIt()
+    {
+        openHome();
+        BLEResultProvider *result = m_app->bleResultProvider();
+        result->updateState(u"Before. "_s);
+        findChild<QToolButton>(u"clearButton"_s)->click();
+        result->updateState(u"After one. "_s);
+        result->updateState(u"After two. "_s);
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(result->text(), u"Before. After one. After two. "_s);
+    }
+
     void editsStopPausedSpeechOnly_data()
     {
         QTest::addColumn<bool>("paused");

@@ -1,8 +1,10 @@
 """End-to-end check of the built program: it starts from any working folder, shows its
 window at the size it should, logs the hand-over to the home screen in Documents/Scrivio,
 stores the default language on a first start, comes up in the stored interface language,
-and exits 0 when the window is closed; without its app library it exits 1 with a clear
-message. Runs under an X server (xvfb-run)."""
+and exits 0 when the window is closed; keeps the last scans when it is asked to stop by a
+signal; runs once per profile, a second start handing over to the first, also after the
+first was killed; without its app library it exits 1 with a clear message. Runs under an X
+server (xvfb-run)."""
 import glob
 import json
 import os
@@ -188,6 +190,157 @@ def the_scans_survive_a_kill(host, scenario):
     print("ok: the scanned text survives kill -9 and comes back at the next start")
 
 
+SECOND_FRAME = "ble handle receiver data end:Grüße 日本, langId:en-US"
+BOTH_SCANS = "Hello world Grüße 日本 "
+
+
+def start(command, home):
+    """Starts a host and waits until its window shows; returns the process and the window."""
+    program = subprocess.Popen(command, cwd=home, env=user_environment(home),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xdisplay = display.Display()
+    window = wait_for(lambda: program.poll() is None and find_window(xdisplay, "Scrivio"), 30, "the window")
+    wait_for(lambda: window.get_attributes().map_state == X.IsViewable, 30, "the window to show")
+    return program, xdisplay, window
+
+
+def stop(program):
+    if program.poll() is None:
+        program.kill()
+        program.wait()
+
+
+def quit_signals_keep_the_last_scans(host, scenario):
+    """SIGTERM, SIGHUP or SIGINT right after a scan: exit 0, and the scan is saved."""
+    simulator = os.path.join(os.path.dirname(host), "scrivio-sim")
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        home = tempfile.mkdtemp(prefix="scrivio-home-")
+        program = subprocess.Popen([simulator, scenario], cwd=home, env=user_environment(home),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for(lambda: SECOND_FRAME in log_text(home), 30, "both scans in the log")
+            # Well inside the delay after which a change is saved on its own.
+            time.sleep(0.1)
+            program.send_signal(number)
+            try:
+                code = program.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                fail("the program did not exit on %s" % number.name)
+        finally:
+            stop(program)
+        if code != 0:
+            fail("exit code %d on %s, not 0" % (code, number.name))
+        if saved_text(home) != BOTH_SCANS:
+            fail("the scans were not saved on %s: %r" % (number.name, saved_text(home)))
+        if number == signal.SIGTERM:
+            restored = "restore session: %d characters" % len(BOTH_SCANS)
+            run_and_close([host], home, lambda log: restored in log, "the restored session in the log")
+        shutil.rmtree(home, ignore_errors=True)
+    print("ok: SIGTERM, SIGHUP and SIGINT just after a scan: exit 0, the scan saved and restored")
+
+
+def the_scans_survive_the_x_server_going_away(host, scenario):
+    """The X server ends right after a scan (a logout, a shutdown): the scan is saved. Qt's X11
+    platform then ends the process with exit code 1 from inside the event loop."""
+    xvfb_path = shutil.which("Xvfb")
+    if not xvfb_path:
+        print("skip: no Xvfb for a private X server")
+        return
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen([xvfb_path, "-displayfd", str(write_end), "-screen", "0", "1600x900x24", "-nolisten", "tcp"],
+                            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as announced:
+        number = announced.readline().strip()
+    home = tempfile.mkdtemp(prefix="scrivio-home-")
+    env = user_environment(home)
+    env["DISPLAY"] = ":" + number
+    simulator = os.path.join(os.path.dirname(host), "scrivio-sim")
+    program = subprocess.Popen([simulator, scenario], cwd=home, env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: SECOND_FRAME in log_text(home), 30, "both scans in the log")
+        time.sleep(0.1)
+        xvfb.kill()
+        xvfb.wait()
+        try:
+            program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end when its X server went away")
+    finally:
+        stop(program)
+        if xvfb.poll() is None:
+            xvfb.kill()
+            xvfb.wait()
+    if saved_text(home) != BOTH_SCANS:
+        fail("the scans were not saved when the X server went away: %r" % saved_text(home))
+    shutil.rmtree(home, ignore_errors=True)
+    print("ok: the scans are saved when the X server goes away")
+
+
+def stacked_above(xdisplay, upper, lower):
+    """Whether the top-level window upper is above lower (no window manager reparents them)."""
+    children = [child.id for child in xdisplay.screen().root.query_tree().children]
+    return children.index(upper.id) > children.index(lower.id)
+
+
+def hands_over(host, home, first, xdisplay, window, arguments):
+    """A second start with arguments ends at once with 0; the first logs them and comes up front."""
+    cover = xdisplay.screen().root.create_window(0, 0, 1600, 900, 0, X.CopyFromParent)
+    cover.map()
+    cover.configure(stack_mode=X.Above)
+    xdisplay.sync()
+    if stacked_above(xdisplay, window, cover):
+        fail("the covering window is not above the program's")
+    try:
+        second = subprocess.run([host, *arguments], cwd=home, env=user_environment(home),
+                                capture_output=True, text=True, timeout=20)
+    except subprocess.TimeoutExpired:
+        fail("a second start with the same profile did not end")
+    if second.returncode != 0:
+        fail("exit code %d of a second start, not 0: %s" % (second.returncode, second.stdout + second.stderr))
+    handed = "another start: " + json.dumps(arguments, ensure_ascii=False, separators=(",", ":"))
+    wait_for(lambda: handed in log_text(home), 10, "the first run to log " + handed)
+    wait_for(lambda: stacked_above(xdisplay, window, cover), 10, "the first run's window to come to the front")
+    if first.poll() is not None:
+        fail("the first run ended when the second started")
+    cover.destroy()
+    xdisplay.sync()
+
+
+def one_run_per_profile(host, scenario):
+    """A second start hands over to the first, which keeps its scans; after the first was killed
+    (its socket and lock left behind), a start comes up and is itself the first."""
+    home = tempfile.mkdtemp(prefix="scrivio-home-")
+    simulator = os.path.join(os.path.dirname(host), "scrivio-sim")
+    first, xdisplay, window = start([simulator, scenario], home)
+    try:
+        hands_over(host, home, first, xdisplay, window, ["--demo", "a b", "Grüße"])
+        wait_for(lambda: saved_text(home) == BOTH_SCANS, 30, "both scans saved, got %r" % saved_text(home))
+        close_window(xdisplay, window)
+        if first.wait(timeout=20) != 0:
+            fail("exit code %d of the first run" % first.returncode)
+    finally:
+        stop(first)
+    if saved_text(home) != BOTH_SCANS:
+        fail("the second start changed the saved scans: %r" % saved_text(home))
+    print("ok: a second start hands its arguments over, raises the first's window and exits 0")
+
+    killed, xdisplay, window = start([host], home)
+    killed.send_signal(signal.SIGKILL)
+    killed.wait(timeout=10)
+    following, xdisplay, window = start([host], home)
+    try:
+        hands_over(host, home, following, xdisplay, window, ["again"])
+        close_window(xdisplay, window)
+        if following.wait(timeout=20) != 0:
+            fail("exit code %d after a killed run" % following.returncode)
+    finally:
+        stop(following)
+    shutil.rmtree(home, ignore_errors=True)
+    print("ok: a run killed outright does not block the next start, which then takes over")
+
+
 def fails_cleanly_without_app_library(host):
     bundle = os.path.dirname(os.path.realpath(host))
     copy = tempfile.mkdtemp(prefix="scrivio-noapp-")
@@ -211,4 +364,7 @@ if __name__ == "__main__":
     starts_logs_and_closes(sys.argv[1])
     scans_arrive_from_a_simulated_pen(sys.argv[1], sys.argv[2])
     the_scans_survive_a_kill(sys.argv[1], sys.argv[2])
+    quit_signals_keep_the_last_scans(sys.argv[1], sys.argv[2])
+    the_scans_survive_the_x_server_going_away(sys.argv[1], sys.argv[2])
+    one_run_per_profile(sys.argv[1], sys.argv[2])
     fails_cleanly_without_app_library(sys.argv[1])

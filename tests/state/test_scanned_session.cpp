@@ -1,9 +1,13 @@
 #include "fakes.h"
+#include "fifo_rescue.h"
+#include "l10n/s.h"
 #include "log_reader.h"
 #include "registry_scope.h"
+#include "small_disk.h"
 #include "state/ble_result_provider.h"
 #include "state/scanned_session.h"
 #include "state/scanned_text_document.h"
+#include "state/scanned_text_history.h"
 #include "state/session_file.h"
 
 #include <QDir>
@@ -12,6 +16,10 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace scrivio;
@@ -36,6 +44,16 @@ QString savedText(const QString &path)
 {
     const session_file::Loaded saved = session_file::load(path);
     return saved.status == session_file::Status::Loaded ? saved.text : u"<not loaded>"_s;
+}
+
+// How many times the log shows exactly this toast.
+qsizetype toastCount(const QString &log, const QString &text)
+{
+    const QString line = u"show toast:"_s + text;
+    qsizetype count = 0;
+    for (const QStringView logLine : QStringView(log).split(u'\n'))
+        count += logLine.endsWith(line) ? 1 : 0;
+    return count;
 }
 
 } // namespace
@@ -67,7 +85,7 @@ private slots:
         ScannedSession session(next.textModel(), m_path);
         QCOMPARE(next.text(), expected);
         const QTextDocument *document = next.textModel();
-        QVERIFY(!document->isUndoAvailable());
+        QVERIFY(!next.history()->canUndo()); // the restored text is no step to undo
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
             QVERIFY(block.length() <= scanned_text::kSoftJoinLength + 1);
         QVERIFY(logText().contains(u"  restore session: %1 characters"_s.arg(expected.size())));
@@ -85,9 +103,9 @@ private slots:
         cursor.insertText(u"typed"_s);
         QTRY_COMPARE(savedText(m_path), u"First scan. typed"_s);
 
-        scanned_text::clear(provider.textModel());
+        provider.clear();
         QTRY_COMPARE(savedText(m_path), QString());
-        provider.textModel()->undo();
+        provider.history()->undo();
         QTRY_COMPARE(savedText(m_path), u"First scan. typed"_s);
     }
 
@@ -153,6 +171,87 @@ private slots:
         QCOMPARE(readFile(m_path + u"/inside"_s), QByteArray("keep me"));
         QVERIFY(logText().contains(u", not saving over it: "_s));
         QVERIFY(logText().contains(u"show toast:The scanned text could not be saved"_s));
+    }
+
+    void aSaveOnAFullDiskLeavesTheSavedFileAsItWasAndTellsOnce_data()
+    {
+        QTest::addColumn<test::SmallDisk::Kind>("kind");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("diskFull");
+        // A short text went into Qt's write buffer, whose failed flush commit() did not see: the
+        // old file was replaced by an empty one. A long one was written in part, and the part
+        // replaced it.
+        QTest::newRow("tmpfs, a short text") << test::SmallDisk::Kind::Tmpfs << 0 << 40 << true;
+        QTest::newRow("tmpfs, a long text, some room") << test::SmallDisk::Kind::Tmpfs << 20480 << 200'000 << true;
+        QTest::newRow("file size limit, a long text") << test::SmallDisk::Kind::FileSizeLimit << 0 << 100'000 << false;
+    }
+    void aSaveOnAFullDiskLeavesTheSavedFileAsItWasAndTellsOnce()
+    {
+        QFETCH(test::SmallDisk::Kind, kind);
+        QFETCH(int, room);
+        QFETCH(int, length);
+        QFETCH(bool, diskFull);
+        const QString folder = QFileInfo(m_path).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        test::SmallDisk disk(kind, folder);
+        if (!disk.unavailable().isEmpty())
+            QSKIP(qPrintable(disk.unavailable()));
+        const QByteArray before = R"({"format":"scrivio-session","version":1,"text":"Saved before. "})";
+        writeFile(m_path, before);
+        const QString toast =
+            diskFull ? S::current().text_session_not_saved_disk_full() : S::current().text_session_not_saved();
+
+        BLEResultProvider provider;
+        std::optional<ScannedSession> session(std::in_place, provider.textModel(), m_path);
+        QVERIFY(disk.fill(room));
+        const QString scan = QString(length, u'a') + u' ';
+        provider.updateState(scan);
+        QTRY_VERIFY(logText().contains(u"  save session failed: "_s));
+        QCOMPARE(readFile(m_path), before);
+        // Another change while the disk is still full: nothing shows that its save failed too
+        // but the time it takes.
+        provider.updateState(u"More. "_s);
+        QTest::qWait(std::chrono::milliseconds(2 * ScannedSession::kSaveDelay).count());
+        QCOMPARE(readFile(m_path), before);
+        QCOMPARE(toastCount(logText(), toast), 1);
+        QCOMPARE(logText().count(u"show toast:"_s), 1);
+
+        // Room again: the next change is saved, quietly.
+        disk.makeRoom();
+        provider.updateState(u"Last. "_s);
+        QTRY_COMPARE(savedText(m_path), provider.text());
+        QTRY_VERIFY(logText().contains(u"  save session: saved again"_s));
+        QCOMPARE(logText().count(u"show toast:"_s), 1);
+
+        // Full again: a new failure is told again; the save at exit fails too and leaves the file.
+        const QByteArray saved = readFile(m_path);
+        QVERIFY(disk.fill());
+        provider.updateState(scan);
+        QTRY_COMPARE(toastCount(logText(), toast), 2);
+        session.reset();
+        QCOMPARE(readFile(m_path), saved);
+    }
+
+    void aFifoAtTheSessionPathIsKeptAsideUnopened()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QCOMPARE(mkfifo(QFile::encodeName(m_path).constData(), 0600), 0);
+        test::FifoRescue rescue(m_path);
+        {
+            BLEResultProvider provider;
+            ScannedSession session(provider.textModel(), m_path);
+            QVERIFY(session.saving());
+            QCOMPARE(provider.text(), QString());
+            provider.updateState(u"New scan. "_s);
+        }
+        QCOMPARE(rescue.stop(), 0);
+        QCOMPARE(savedText(m_path), u"New scan. "_s);
+        const QFileInfoList aside =
+            QDir(QFileInfo(m_path).absolutePath()).entryInfoList({u"scanned_text.json.unreadable-*"_s}, QDir::System);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(!aside.first().isFile()); // the FIFO itself
+        QVERIFY(logText().contains(u"  restore session failed: not a regular file, kept aside as "_s));
     }
 
 private:

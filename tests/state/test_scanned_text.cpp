@@ -1,10 +1,17 @@
+#include "fakes.h"
+#include "registry_scope.h"
 #include "state/ble_result_provider.h"
 #include "state/scanned_text_document.h"
+#include "utils/file_utils.h"
+#include "utils/log_format.h"
 #include "widgets/scanned_text_area.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -73,8 +80,145 @@ private slots:
         const int at = lastBlockStart - (m_provider->textModel()->blockCount() - 2) + 4;
         QCOMPARE(m_provider->text(), expected.left(at) + u'\n' + expected.mid(at));
 
-        m_area->undo();
+        QTest::keyClick(&*m_area, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(m_provider->text(), expected);
+    }
+
+    // A script of what happens, one entry a step: "scan:<text>", "clear" (as the clear button
+    // does it), "type:<offset>:<text>" and "backspace:<offset>" (the caret put at that offset
+    // of the text first), "undo" (Ctrl+Z) and "redo" (Ctrl+Shift+Z).
+    void undoTakesBackEditsAndKeepsEveryScan_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QString>("text");
+        const QStringList clearedBeforeTwoScans{u"scan:one "_s,   u"scan:two "_s,  u"clear"_s,
+                                                u"scan:three "_s, u"scan:four "_s, u"undo"_s};
+        QTest::newRow("clear, then scans: the cleared text comes back before them")
+            << clearedBeforeTwoScans << u"one two three four "_s;
+        QTest::newRow("a second undo has no scan to take back")
+            << clearedBeforeTwoScans + QStringList{u"undo"_s} << u"one two three four "_s;
+        QTest::newRow("a scan after the undo, then redo: clears again and keeps the later scans")
+            << clearedBeforeTwoScans + QStringList{u"scan:five "_s, u"redo"_s} << u"three four five "_s;
+        QTest::newRow("a scan before the clear only")
+            << QStringList{u"scan:one "_s, u"clear"_s, u"undo"_s} << u"one "_s;
+        QTest::newRow("typing between scans")
+            << QStringList{u"scan:one "_s, u"type:4:x"_s, u"scan:two "_s, u"undo"_s} << u"one two "_s;
+        QTest::newRow("typing in an earlier scan, a scan after it")
+            << QStringList{u"scan:one "_s, u"scan:two "_s, u"type:1:Zz"_s, u"scan:three "_s, u"undo"_s}
+            << u"one two three "_s;
+        QTest::newRow("a deletion, a scan after it")
+            << QStringList{u"scan:one two "_s, u"backspace:3"_s, u"backspace:2"_s, u"scan:three "_s, u"undo"_s}
+            << u"one two three "_s;
+        QTest::newRow("clear, typing, a scan: undo the typing, then the clear")
+            << QStringList{u"scan:a "_s, u"clear"_s, u"type:0:b"_s, u"scan:c "_s, u"undo"_s, u"undo"_s} << u"a c "_s;
+        QTest::newRow("undo, a scan, redo")
+            << QStringList{u"scan:a "_s, u"type:2:b"_s, u"undo"_s, u"scan:c "_s, u"redo"_s} << u"a bc "_s;
+    }
+    void undoTakesBackEditsAndKeepsEveryScan()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(QString, text);
+        for (const QString &step : std::as_const(script)) {
+            const QStringList parts = step.split(u':');
+            const auto caretAt = [&](int offset) {
+                QTextCursor cursor = m_area->textCursor();
+                cursor.setPosition(scanned_text::documentPosition(m_provider->textModel(), offset));
+                m_area->setTextCursor(cursor);
+            };
+            if (parts.first() == u"scan") {
+                m_provider->updateState(parts.at(1));
+            } else if (step == u"clear") {
+                m_provider->clear();
+            } else if (parts.first() == u"type") {
+                caretAt(parts.at(1).toInt());
+                QTest::keyClicks(&*m_area, parts.at(2));
+            } else if (parts.first() == u"backspace") {
+                caretAt(parts.at(1).toInt());
+                QTest::keyClick(&*m_area, Qt::Key_Backspace);
+            } else if (step == u"undo") {
+                QTest::keyClick(&*m_area, Qt::Key_Z, Qt::ControlModifier);
+            } else if (step == u"redo") {
+                QTest::keyClick(&*m_area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            }
+        }
+        QCOMPARE(m_provider->text(), text);
+    }
+
+    // Undoing the clear of a long session puts it back in paragraphs of bounded length, its
+    // soft joins as they were, before the scan that came after the clear.
+    void undoingTheClearOfALongSessionRestoresItsParagraphs()
+    {
+        const QString session = fillSession(*m_provider);
+        const int blocks = m_provider->textModel()->blockCount();
+        m_provider->clear();
+        m_provider->updateState(u"later"_s);
+        QTest::keyClick(&*m_area, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_provider->text(), session + u"later"_s);
+        QCOMPARE(m_provider->textModel()->blockCount(), blocks);
+    }
+
+    // Controls in a scan reach no reader as they are: the text area, what assistive
+    // technology reads and the TXT export hold U+FFFD instead, and a log line shows their code.
+    void controlsInAScanReachNoReader_data()
+    {
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("NUL") << u"ab\0cd"_s << u"ab\uFFFDcd"_s << u"ab\\x00cd"_s;
+        QTest::newRow("terminal escape") << u"\x1b[2J\x1b]0;title\x07x"_s << u"\uFFFD[2J\uFFFD]0;title\uFFFDx"_s
+                                         << u"\\x1B[2J\\x1B]0;title\\x07x"_s;
+        QTest::newRow("DEL and a C1 control") << u"a\x7f\u009bb"_s << u"a\uFFFD\uFFFDb"_s << u"a\\x7F\\x9Bb"_s;
+        QTest::newRow("tab and line breaks stay") << u"a\tb\nc"_s << u"a\tb\nc"_s << u"a\tb\nc"_s;
+    }
+    void controlsInAScanReachNoReader()
+    {
+        QFETCH(QString, scan);
+        QFETCH(QString, text);
+        QFETCH(QString, logged);
+        m_provider->updateState(scan);
+        QCOMPARE(m_provider->text(), text);
+        QCOMPARE(m_area->toPlainText(), text);
+
+        QAccessibleTextInterface *accessible = QAccessible::queryAccessibleInterface(&*m_area)->textInterface();
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(0, accessible->characterCount()), text);
+
+        QTemporaryDir documents;
+        test::RegistryScope registry;
+        registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(documents.path()));
+        QFile exported(FileUtils::textToTXT(m_provider->text()));
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        QCOMPARE(exported.readAll(), text.toUtf8());
+
+        QCOMPARE(log_format::logEntry(QTime(9, 5, 3, 42), scan), u"\n9:5:3:42  "_s + logged);
+    }
+
+    // Assistive technology reads the text itself: a soft join, the model's own paragraph
+    // split, is no line break of it, and caret and words are found at the text's offsets.
+    void theAccessibleTextIsTheTextAcrossSoftJoins()
+    {
+        const QString expected = fillSession(*m_provider) + u"last line\nend"_s;
+        m_provider->updateState(u"last line\nend"_s);
+        QVERIFY(m_provider->textModel()->blockCount() > 3);
+        QAccessibleTextInterface *accessible = QAccessible::queryAccessibleInterface(&*m_area)->textInterface();
+        QVERIFY(accessible);
+        QCOMPARE(accessible->characterCount(), expected.size());
+        QCOMPARE(accessible->text(0, accessible->characterCount()), expected);
+
+        // The caret after the last soft join, and the word and line there.
+        const int offset = expected.lastIndexOf(u"199"_s);
+        accessible->setCursorPosition(offset);
+        QCOMPARE(accessible->cursorPosition(), offset);
+        QCOMPARE(scanned_text::text(m_provider->textModel(), 0, m_area->textCursor().position()),
+                 expected.left(offset));
+        int start = 0;
+        int end = 0;
+        QCOMPARE(accessible->textAtOffset(offset, QAccessible::WordBoundary, &start, &end), u"199"_s);
+        QCOMPARE(start, offset);
+        QCOMPARE(accessible->textAtOffset(expected.size() - 1, QAccessible::LineBoundary, &start, &end), u"end"_s);
+        QCOMPARE(start, expected.size() - 3);
+        accessible->setSelection(0, offset, offset + 3);
+        QCOMPARE(m_area->textCursor().selectedText(), u"199"_s);
     }
 
     void joiningTwoParagraphsAtASoftJoinDeletesNoText()

@@ -1,10 +1,16 @@
 #include "fakes.h"
+#include "l10n/s.h"
 #include "log_reader.h"
+#include "page/home_bottom_nav_widget.h"
 #include "registry_scope.h"
 #include "scrivio/file_asset_bundle.h"
+#include "services/qt_preference_store.h"
+#include "small_disk.h"
+#include "state/ble_result_provider.h"
 #include "utils/file_utils.h"
 #include "utils/pdf_document.h"
 #include "utils/pdf_fonts.h"
+#include "utils/ui_utils.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +22,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace scrivio;
+
+Q_DECLARE_METATYPE(scrivio::test::SmallDisk::Kind)
 
 namespace {
 
@@ -58,6 +66,25 @@ QString pagesOfText(int pages)
     return u"Scanning pens read printed lines and send them on. "_s.repeated(qsizetype{60} * pages);
 }
 
+// About 10 MB of text, in sentences or as one sentence without an end.
+QString tenMegabytes(bool sentences)
+{
+    const QString sentence = sentences ? u"Scanning pens read printed lines and send them on. "_s
+                                       : u"scanning pens read printed lines and send them on "_s;
+    return sentence.repeated(qsizetype{10} * 1024 * 1024 / sentence.size());
+}
+
+// The refusal of a text too long for a PDF, in the interface language, with the page count
+// captured.
+QRegularExpression tooLongPattern()
+{
+    const QString marker = u"123456789"_s;
+    const QString refusal = S::current().text_pdf_too_long(marker.toInt(), PdfLayout::kMaxPages);
+    QString pattern = QRegularExpression::escape(refusal);
+    pattern.replace(marker, u"(\\d+)"_s);
+    return QRegularExpression(u'^' + pattern + u'$');
+}
+
 } // namespace
 
 class TestExports : public QObject {
@@ -69,7 +96,13 @@ private slots:
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_documents->path()));
         m_registry.add<platform::AssetBundle>(
             std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_TEST_ASSETS_ROOT)));
+        // The settings apart from the Documents folder, which a test may fill up.
+        QVERIFY(m_settings.emplace().isValid());
+        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
+            QtPreferenceStore::openFile(m_settings->filePath(u"settings.ini"_s))));
+        m_launcher = m_registry.add<platform::UrlLauncher>(std::make_shared<test::FakeUrlLauncher>());
     }
+    void cleanup() { UIUtils::setToastReceiver({}); }
 
     void sentencesEndAtEveryDelimiter_data()
     {
@@ -298,9 +331,104 @@ private slots:
         QCOMPARE(exportText(), QString());
     }
 
+    void aFailedWriteLeavesNoFileAndShowsTheFailure_data()
+    {
+        QTest::addColumn<test::SmallDisk::Kind>("disk");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("word");
+        const std::pair<test::SmallDisk::Kind, const char *> disks[] = {
+            {test::SmallDisk::Kind::Tmpfs, "full tmpfs"}, {test::SmallDisk::Kind::FileSizeLimit, "file size limit"}};
+        for (const auto &[disk, name] : disks) {
+            QTest::addRow("txt, %s", name) << disk << 0 << u"txt"_s;
+            QTest::addRow("rtf, %s", name) << disk << 1 << u"rtf"_s;
+            QTest::addRow("pdf, %s", name) << disk << 2 << u"pdf"_s;
+        }
+    }
+    void aFailedWriteLeavesNoFileAndShowsTheFailure()
+    {
+        QFETCH(test::SmallDisk::Kind, disk);
+        QFETCH(int, entry);
+        QFETCH(QString, word);
+        // Files up to 4 KiB under the size limit: the log fits, no export does.
+        test::SmallDisk full(disk, m_documents->path(), 4096);
+        if (!full.unavailable().isEmpty())
+            QSKIP(qPrintable(full.unavailable()));
+        QVERIFY(full.fill());
+        // Three pages: more than the file size limit in every format.
+        QCOMPARE(exportThroughTheBar(entry, pagesOfText(3)), QStringList{S::current().hint_write_failed()});
+        QCOMPARE(exportedFiles(), QStringList());
+        QVERIFY(m_launcher->launched.isEmpty());
+        const QString log = test::todaysLogText(m_documents->path());
+        QVERIFY2(log.contains(u"  write "_s + word + u" failed: "_s), qPrintable(log));
+    }
+
+    void aVeryLongTextIsRefusedWithItsPageCount_data()
+    {
+        QTest::addColumn<bool>("sentences");
+        QTest::newRow("10 MB of sentences") << true;
+        QTest::newRow("10 MB in one sentence") << false;
+    }
+    void aVeryLongTextIsRefusedWithItsPageCount()
+    {
+        QFETCH(bool, sentences);
+        const QStringList toasts = exportThroughTheBar(2, tenMegabytes(sentences));
+        QCOMPARE(toasts.size(), 1);
+        const QRegularExpressionMatch refusal = tooLongPattern().match(toasts.first());
+        QVERIFY2(refusal.hasMatch(), qPrintable(toasts.first()));
+        QVERIFY2(refusal.captured(1).toInt() > PdfLayout::kMaxPages, qPrintable(toasts.first()));
+        QCOMPARE(exportedFiles(), QStringList());
+        QVERIFY(test::todaysLogText(m_documents->path()).contains(u"  write pdf failed: "_s));
+    }
+
+    void twentyPagesAreWrittenAndOneLineMoreIsRefused()
+    {
+        // Sentences of one line each, every one a paragraph of its own.
+        const auto lines = [](int count) -> QString { return u"A line."_s + u" A line."_s.repeated(count - 1); };
+        // The most lines a PDF takes, found by halving: low is written, high is not.
+        int low = 1;
+        int high = 40 * 60;
+        QVERIFY(!FileUtils::textToPDF(u"en-US"_s, lines(low)).isEmpty());
+        QVERIFY(FileUtils::textToPDF(u"en-US"_s, lines(high)).isEmpty());
+        while (high - low > 1) {
+            const int middle = (low + high) / 2;
+            (FileUtils::textToPDF(u"en-US"_s, lines(middle)).isEmpty() ? high : low) = middle;
+        }
+
+        QCOMPARE(exportThroughTheBar(2, lines(low)), QStringList());
+        QCOMPARE(m_launcher->launched.size(), 1);
+        const QString info = run(u"pdfinfo"_s, {m_launcher->launched.first().toLocalFile()});
+        QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+20\\n"_s)), qPrintable(info));
+
+        QCOMPARE(exportThroughTheBar(2, lines(high)),
+                 QStringList{S::current().text_pdf_too_long(PdfLayout::kMaxPages + 1, PdfLayout::kMaxPages)});
+    }
+
 private:
+    // The toasts the export bar shows for an export of text from the entry.
+    static QStringList exportThroughTheBar(int entry, const QString &text)
+    {
+        QStringList toasts;
+        UIUtils::setToastReceiver([&toasts](const QString &toast) { toasts.append(toast); });
+        BLEResultProvider scanned;
+        scanned.updateState(text);
+        HomeBottomNavWidget bar(&scanned);
+        QCoro::waitFor(bar._onTabTapped(entry));
+        UIUtils::setToastReceiver({});
+        return toasts;
+    }
+
+    // The files in the program's folder besides the log, hidden ones too.
+    QStringList exportedFiles() const
+    {
+        QStringList files = QDir(m_documents->filePath(u"Scrivio"_s)).entryList(QDir::Files | QDir::Hidden);
+        files.removeIf([](const QString &name) { return name.startsWith(u"logger_"_s); });
+        return files;
+    }
+
     test::RegistryScope m_registry;
     std::optional<QTemporaryDir> m_documents;
+    std::optional<QTemporaryDir> m_settings;
+    std::shared_ptr<test::FakeUrlLauncher> m_launcher;
 };
 
 QTEST_MAIN(TestExports)

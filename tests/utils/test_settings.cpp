@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "fifo_rescue.h"
 #include "l10n/s.h"
 #include "log_reader.h"
 #include "registry_scope.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <cmath>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace scrivio;
@@ -179,6 +182,45 @@ private slots:
         QFile keptFile(m_folder->filePath(kept.first()));
         QVERIFY(keptFile.open(QIODevice::ReadOnly));
         QCOMPARE(keptFile.readAll(), corrupt);
+    }
+
+    void somethingThatIsNoFileInItsPlaceIsNeverWaitedOn_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("a FIFO: kept aside, a fresh store") << true;
+        QTest::newRow("a folder: left, the store unavailable") << false;
+    }
+    void somethingThatIsNoFileInItsPlaceIsNeverWaitedOn()
+    {
+        QFETCH(bool, fifo);
+        if (fifo) {
+            QCOMPARE(mkfifo(QFile::encodeName(settingsPath()).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir().mkpath(settingsPath()));
+            QFile inside(settingsPath() + u"/inside"_s);
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+        }
+        test::FifoRescue rescue(settingsPath());
+        openStore(); // a new run
+        const bool written = SharedPreUtils::setPlaySpeed(0.8);
+        QCOMPARE(rescue.stop(), 0);
+
+        const QString log = logText();
+        const QFileInfoList kept = QDir(m_folder->path()).entryInfoList({u"settings.ini.corrupt-*"_s}, QDir::System);
+        if (fifo) {
+            QVERIFY(written);
+            openStore();
+            QCOMPARE(SharedPreUtils::getPlaySpeed(), 0.8);
+            QCOMPARE(kept.size(), 1);
+            QVERIFY(!kept.first().isFile()); // the FIFO itself
+            QVERIFY2(log.contains(u"  settings file is not a regular file, kept as: "_s), qPrintable(log));
+        } else {
+            QVERIFY(!written);
+            QCOMPARE(SharedPreUtils::getPlaySpeed(), std::nullopt);
+            QVERIFY(kept.isEmpty());
+            QVERIFY(QFile::exists(settingsPath() + u"/inside"_s));
+            QVERIFY2(log.contains(u"  write setting failed: key_play_speed: "_s), qPrintable(log));
+        }
     }
 
     void withoutAStoreEveryAccessorFails()
