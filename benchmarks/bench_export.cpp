@@ -1,5 +1,7 @@
 // What an export costs, from the call to the file on disk: 1 MB of text to TXT and to RTF,
-// and a text that fills 20 PDF pages. Files go to a temporary Documents folder.
+// and a text that fills 20 PDF pages; and what refusing a text too long for a PDF costs, from
+// the call to the refusal: 10 MB in sentences and in one sentence without an end, and 1 MB.
+// Files go to a temporary Documents folder.
 #include "fakes.h"
 #include "median.h"
 #include "scrivio/file_asset_bundle.h"
@@ -29,6 +31,20 @@ double exportMillis(int runs, const std::function<QString()> &exportOnce)
                 std::fprintf(stderr, "export failed\n");
         },
         [] { LogWriter::instance().flush(); }); // the log line holds the whole text: not part of the export
+}
+
+void measureRefusal(const char *name, const QString &sentence, qsizetype bytes)
+{
+    const QString text = sentence.repeated(bytes / sentence.toUtf8().size());
+    int pages = 0;
+    const double millis = medianMillis(
+        5,
+        [&] {
+            if (!FileUtils::textToPDF(u"en-US"_s, text, &pages).isEmpty() || pages == 0)
+                std::fprintf(stderr, "not refused as too long\n");
+        },
+        [] { LogWriter::instance().flush(); });
+    std::fprintf(stderr, "%s: refused (%d pages) in median %.1f ms\n", name, pages, millis);
 }
 
 } // namespace
@@ -62,5 +78,10 @@ int main(int argc, char **argv)
     const QString pages =
         QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(QString::fromUtf8(info.readAll())).captured(1);
     std::fprintf(stderr, "PDF, %s pages:  median %.1f ms\n", qPrintable(pages), pdfMillis);
+
+    const qsizetype bytes = qsizetype{1024} * 1024;
+    measureRefusal("PDF, 10 MB of sentences", u"Scanning pens read printed lines and send them on. "_s, 10 * bytes);
+    measureRefusal("PDF, 10 MB in one sentence", u"scanning pens read printed lines and send them on "_s, 10 * bytes);
+    measureRefusal("PDF, 1 MB of sentences", u"Scanning pens read printed lines and send them on. "_s, bytes);
     return 0;
 }
