@@ -5,7 +5,7 @@
 //   SCRIVIO_STANDIN_FAIL     "engine" or "view": that creation fails
 //   SCRIVIO_STANDIN_HANDLED  a window message number the engine reports as handled
 //   SCRIVIO_STANDIN_ACTIONS  comma-separated: geometry, resize, dpichanged, fontchange,
-//                            set-light:N, remove-light, theme-changed, close
+//                            set-light:N, remove-light, theme-changed, end-session:N, close
 // Creating the engine writes a line to standard output and one to standard error.
 #include "record.h"
 
@@ -132,7 +132,14 @@ void runAction(const std::string &action)
         setLightTheme("");
     else if (action == "theme-changed")
         SendMessageW(window, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
-    else if (action == "close")
+    else if (action.rfind("end-session:", 0) == 0) {
+        // What Windows sends at log-off or shut-down: may the session end, then whether it
+        // does (N). The process may be ended as soon as the second message returns.
+        const LRESULT mayEnd = SendMessageW(window, WM_QUERYENDSESSION, 0, 0);
+        record("query-end-session " + std::to_string(mayEnd));
+        SendMessageW(window, WM_ENDSESSION, std::stoul(action.substr(12)), 0);
+        record(std::string("end-session-returned window-exists ") + (IsWindow(window) ? "1" : "0"));
+    } else if (action == "close")
         PostMessageW(window, WM_CLOSE, 0, 0);
 }
 

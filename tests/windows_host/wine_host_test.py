@@ -159,6 +159,20 @@ class HostRunTest(unittest.TestCase):
         self.assertIn("message-loop-ran", run.lines)
         self.assertEqual(run.lines[-2:], ["view-controller-destroyed", "engine-destroyed"])
 
+    def test_session_end_tears_the_app_down_before_the_process_ends(self):
+        # At log-off or shut-down Windows may end the process once WM_ENDSESSION returns: the
+        # engine (and its pending save) must be gone by then, and the loop end with 0. The
+        # close after it ends a host that ignored the message, instead of the timeout.
+        run = run_host(actions="end-session:0,geometry,end-session:1,close")
+        self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertEqual(run.starting("query-end-session "), ["1", "1"], "the host refused to let the session end")
+        # A session that does not end after all leaves the app running.
+        self.assertLess(run.index("end-session-returned window-exists 1"), run.index("action geometry"))
+        ended = run.index("action end-session:1")
+        self.assertEqual(run.lines[ended + 1:],
+                         ["query-end-session 1", "view-controller-destroyed", "engine-destroyed",
+                          "end-session-returned window-exists 0"])
+
     def test_failed_engine_or_view_exits_1_without_a_message_loop(self):
         for failing in ("view", "engine"):
             with self.subTest(failing=failing):
