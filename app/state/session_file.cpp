@@ -1,16 +1,15 @@
 #include "session_file.h"
 
+#include "utils/checked_write.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QStorageInfo>
 #include <QStringDecoder>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -62,29 +61,6 @@ QString openRegularFile(QFile &file, const QString &path)
 }
 
 // Flushes the new file to the disk, where a full disk may show only now. Answers "" or why not.
-QString syncToDisk(QSaveFile &file)
-{
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0)
-        return u"cannot write the new file to the disk: "_s + QString::fromLocal8Bit(std::strerror(errno));
-#else
-    Q_UNUSED(file); // QSaveFile::commit() flushes it to the disk
-#endif
-    return {};
-}
-
-// A failed save: the new file is dropped, the old one stays as it was.
-SaveResult failed(QSaveFile &file, const QString &folder, qint64 needed, const QString &why)
-{
-    // Qt tells a full disk as a resource error where it knows it (ENOSPC); elsewhere the room
-    // there was (what is free plus what the new file took of it) tells.
-    const qint64 free = QStorageInfo(folder).bytesAvailable();
-    const qint64 taken = file.isOpen() ? std::max<qint64>(file.size(), 0) : 0;
-    const bool diskFull = file.error() == QFileDevice::ResourceError || (free >= 0 && free + taken < needed);
-    file.cancelWriting(); // the new file is removed when `file` goes
-    return {false, diskFull, why};
-}
-
 } // namespace
 
 Loaded load(const QString &path)
@@ -122,39 +98,9 @@ Loaded load(const QString &path)
 
 SaveResult save(const QString &path, const QString &text)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return {false, false, u"cannot create the folder "_s + QDir::toNativeSeparators(folder)};
     const QJsonObject root{{u"format"_s, kFormat}, {u"version"_s, kVersion}, {u"text"_s, text}};
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
-    // Not even started when it cannot fit: the new file would only take the disk's last bytes
-    // from everything else for a moment.
-    if (const qint64 free = QStorageInfo(folder).bytesAvailable(); free >= 0 && free < bytes.size())
-        return {false, true, u"the disk is full: %1 bytes free, %2 needed"_s.arg(free).arg(bytes.size())};
-
-    // Unbuffered: QSaveFile::commit() does not fail when its last flush fails, and a buffered
-    // write would then rename a short file over the old one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(file, folder, bytes.size(), u"cannot create the new file: "_s + file.errorString());
-    // A write may take only part of the bytes (the disk filled up meanwhile): go on until all are
-    // written or a write fails, which then gives the reason.
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
-        if (step <= 0)
-            return failed(file, folder, bytes.size(),
-                          u"written %1 of %2 bytes: "_s.arg(written).arg(bytes.size()) + file.errorString());
-        written += step;
-    }
-    if (const QString failure = syncToDisk(file); !failure.isEmpty())
-        return failed(file, folder, bytes.size(), failure);
-    if (file.size() != bytes.size())
-        return failed(file, folder, bytes.size(),
-                      u"the new file holds %1 of %2 bytes"_s.arg(file.size()).arg(bytes.size()));
-    if (!file.commit() || file.error() != QFileDevice::NoError)
-        return failed(file, folder, bytes.size(), u"cannot replace the saved file: "_s + file.errorString());
-    return {true, false, {}};
+    const CheckedWrite result = writeChecked(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
+    return {result.written, result.diskFull, result.error};
 }
 
 QString keepAside(const QString &path)

@@ -1,5 +1,6 @@
 #include "file_utils.h"
 
+#include "checked_write.h"
 #include "l10n/s.h"
 #include "log_format.h"
 #include "log_writer.h"
@@ -17,8 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
-#include <QStorageInfo>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -94,46 +93,8 @@ QString FileUtils::newExportPath(const QString &suffix)
 
 QString FileUtils::writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return u"cannot create the folder "_s + QDir::toNativeSeparators(folder);
-    // Refused before anything is written when the disk says it has too little room; the writes
-    // below are checked all the same, as the room may go while they run.
-    const QStorageInfo storage(folder);
-    if (const qint64 available = storage.isValid() ? storage.bytesAvailable() : -1;
-        available >= 0 && available < bytes.size()) {
-        return u"not enough free space: %1 bytes needed, %2 available"_s.arg(bytes.size()).arg(available);
-    }
-    // The file appears under its name only once it is complete. Unbuffered: each write reaches
-    // the disk at once, so its failure is seen there with its reason (a failure at flushing the
-    // buffer says "Unknown error", and Qt 6.4's commit() then renames the partial file into place).
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    const auto failed = [&file](const QString &reason) {
-        file.cancelWriting();
-        return reason;
-    };
-    for (qsizetype written = 0; written < bytes.size();) {
-        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
-        if (count <= 0)
-            return failed(file.errorString());
-        written += count;
-    }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return failed(file.errorString());
-    if (!file.commit())
-        return file.errorString();
-    // What is under the name is checked too: a file that is not all there is not left behind.
-    const qint64 size = QFileInfo(path).size();
-    if (file.error() != QFileDevice::NoError || size != bytes.size()) {
-        const QString reason = file.error() != QFileDevice::NoError
-            ? file.errorString()
-            : u"%1 bytes written, %2 on disk"_s.arg(bytes.size()).arg(size);
-        QFile::remove(path);
-        return reason;
-    }
-    return {};
+    // The file appears under its name only once it is all there; a failed export leaves nothing.
+    return writeChecked(path, bytes).error;
 }
 
 QString FileUtils::textToPDF(const QString &languageId, const QString &text, int *tooLongPages)
