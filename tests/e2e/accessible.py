@@ -226,6 +226,28 @@ def run_each(program, checks, argument, recover):
     return failures
 
 
+def run_program(command, environment, log_path, checks, prepare, recover, not_started=''):
+    """Starts the program and runs the checks on it (run_each), each given prepare(program);
+    not_started says, before the reason, why a program that did not start may not have. Returns
+    the failures; after any, the program's output is printed. The program is stopped."""
+    failures = []
+    program = None
+    try:
+        try:
+            program = Program(command, environment, log_path)
+        except Failure as failure:
+            raise Failure(not_started + str(failure)) from None
+        failures += run_each(program, checks, prepare(program), recover)
+    except Failure as failure:
+        failures.append(f'starting {" ".join(command)}: {failure}')
+    finally:
+        if program:
+            if failures:
+                print('--- program output ---\n' + program.output())
+            program.stop()
+    return failures
+
+
 def roles_text(roles):
     return ' or '.join(sorted(Atspi.role_get_name(role) for role in roles))
 

@@ -183,23 +183,10 @@ def run_checks(session, speech, command, name, checks):
     home = os.path.join(session.folder, name)
     os.makedirs(home)
     environment = a11y.home_environment(session.environment, home)
-    failures = []
-    program = None
     started = speech.position()
-    try:
-        try:
-            program = a11y.Program(command, environment, os.path.join(session.folder, f'program-{name}.log'))
-        except a11y.Failure as failure:
-            raise a11y.Failure(f'the program did not join the accessibility bus that Orca switched on: {failure}')
-        failures += a11y.run_each(program, checks, Context(program, speech, started), go_home)
-    except a11y.Failure as failure:
-        failures.append(f'starting {" ".join(command)}: {failure}')
-    finally:
-        if program:
-            if failures:
-                print('--- program output ---\n' + program.output())
-            program.stop()
-    return failures
+    return a11y.run_program(command, environment, os.path.join(session.folder, f'program-{name}.log'), checks,
+                            lambda program: Context(program, speech, started), go_home,
+                            not_started='the program did not join the accessibility bus that Orca switched on: ')
 
 
 def at_home(program):

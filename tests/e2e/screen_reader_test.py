@@ -121,20 +121,13 @@ def run_checks(session, command, home, checks):
     screen; a failed check is reported and the next one goes on. Returns the failures."""
     environment = a11y.home_environment(session.environment, home)
     os.makedirs(home, exist_ok=True)
-    failures = []
-    program = None
-    try:
-        program = a11y.Program(command, environment, os.path.join(session.folder, os.path.basename(home) + '.log'))
+
+    def focused(program):
         program.focus_window()
-        failures += a11y.run_each(program, checks, program, go_home)
-    except a11y.Failure as failure:
-        failures.append(f'starting {" ".join(command)}: {failure}')
-    finally:
-        if program:
-            if failures:
-                print('--- program output ---\n' + program.output())
-            program.stop()
-    return failures
+        return program
+
+    return a11y.run_program(command, environment, os.path.join(session.folder, os.path.basename(home) + '.log'),
+                            checks, focused, go_home)
 
 
 def go_home(program):
