@@ -1,6 +1,6 @@
 #include "app_localization_delegate.h"
 
-#include "my_app.h"
+#include "interface_languages.h"
 #include "s.h"
 
 namespace scrivio {
@@ -9,7 +9,7 @@ bool AppLocalizationDelegate::isSupported(const QString &locale)
 {
     QString language = locale;
     language.replace(QLatin1Char('-'), QLatin1Char('_'));
-    return MyApp::kSupportedLocales.contains(language.section(QLatin1Char('_'), 0, 0));
+    return interfaceLanguageCodes().contains(language.section(QLatin1Char('_'), 0, 0));
 }
 
 const S &AppLocalizationDelegate::load(const QString &locale)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/provider.h"
+#include "navigation/provider.h"
 
 #include <QList>
 #include <QWidget>

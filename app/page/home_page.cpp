@@ -6,7 +6,7 @@
 #include "page/ble_scan_page.h"
 #include "page/land_page.h"
 #include "page/set_page.h"
-#include "page/speech_controller.h"
+#include "state/speech_controller.h"
 #include "scrivio/platform/asset_bundle.h"
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"

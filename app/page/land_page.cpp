@@ -2,7 +2,7 @@
 
 #include "l10n/s.h"
 #include "navigation/navigator.h"
-#include "page/speech_controller.h"
+#include "state/speech_controller.h"
 #include "state/language_provider.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"

@@ -2,8 +2,8 @@
 
 #include "scanned_text_document.h"
 #include "scanned_text_history.h"
+#include "unlaid_text_layout.h"
 
-#include <QPlainTextDocumentLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -14,7 +14,7 @@ BLEResultProvider::BLEResultProvider(QObject *parent)
     , m_document(new QTextDocument(this))
     , m_history(new ScannedTextHistory(m_document, this))
 {
-    m_document->setDocumentLayout(new QPlainTextDocumentLayout(m_document));
+    m_document->setDocumentLayout(new UnlaidTextLayout(m_document));
 }
 
 QString BLEResultProvider::text() const

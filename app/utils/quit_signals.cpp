@@ -1,6 +1,6 @@
 #include "quit_signals.h"
 
-#include "scrivio/app_runner.h"
+#include "scrivio/app_lifetime.h"
 #include "utils/logger_utils.h"
 
 #ifndef Q_OS_WIN

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +66,12 @@ ScannedTextArea::ScannedTextArea(QWidget *parent)
 void ScannedTextArea::bind(BLEResultProvider *result)
 {
     m_history = result->history();
-    setDocument(result->textModel());
+    // A plain text edit shows only a document laid out as plain text, line by line: cheap to
+    // extend at the end however long the text is. The model comes without a real layout.
+    QTextDocument *model = result->textModel();
+    if (!qobject_cast<QPlainTextDocumentLayout *>(model->documentLayout()))
+        model->setDocumentLayout(new QPlainTextDocumentLayout(model));
+    setDocument(model);
     document()->setUndoRedoEnabled(false); // the history keeps the steps
     connect(result, &BLEResultProvider::changed, this, [this] {
         QTextCursor cursor = textCursor();

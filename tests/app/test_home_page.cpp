@@ -12,7 +12,7 @@
 #include "page/land_page.h"
 #include "page/my_frame_widget.h"
 #include "page/set_page.h"
-#include "page/speech_controller.h"
+#include "state/speech_controller.h"
 #include "registry_scope.h"
 #include "screen_services.h"
 #include "state/ble_result_provider.h"

@@ -1,7 +1,7 @@
 #include "fake_text_to_speech.h"
 #include "fakes.h"
 #include "log_reader.h"
-#include "page/speech_controller.h"
+#include "state/speech_controller.h"
 #include "registry_scope.h"
 #include "services/qt_preference_store.h"
 #include "utils/shared_pre_utils.h"

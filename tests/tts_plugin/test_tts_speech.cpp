@@ -1,7 +1,7 @@
 // The text-to-speech plug-in speaking for real: speech-dispatcher with eSpeak NG playing into a
 // PulseAudio null sink whose monitor is recorded. Run through run_with_speech_services.py, which
 // provides both servers privately.
-#include "page/speech_controller.h"
+#include "state/speech_controller.h"
 #include "scrivio/platform/text_to_speech.h"
 #include "scrivio/plugin_registrar.h"
 #include "scrivio/service_registry.h"
