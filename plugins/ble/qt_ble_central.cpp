@@ -240,32 +240,14 @@ QtBleCentral::~QtBleCentral()
         m_local->disconnect(this);
 }
 
-void QtBleCentral::setAvailabilityHandler(AvailabilityHandler handler)
+void QtBleCentral::queueAvailabilityReport()
 {
-    m_availabilityHandler = std::move(handler);
-    if (!m_availabilityHandler || std::exchange(m_initialAvailabilityReportPosted, true))
+    if (std::exchange(m_initialAvailabilityReportPosted, true))
         return;
     QTimer::singleShot(0, this, [this] {
         m_initialAvailabilityReportPosted = false;
-        const auto now = refreshAvailability(false);
-        if (auto current = m_availabilityHandler)
-            current(now);
+        m_availabilityHandler(refreshAvailability(false));
     });
-}
-
-void QtBleCentral::setScanResultHandler(ScanResultHandler handler)
-{
-    m_scanResultHandler = std::move(handler);
-}
-
-void QtBleCentral::setConnectionHandler(ConnectionHandler handler)
-{
-    m_connectionHandler = std::move(handler);
-}
-
-void QtBleCentral::setValueHandler(ValueHandler handler)
-{
-    m_valueHandler = std::move(handler);
 }
 
 void QtBleCentral::setCommandTimeout(std::chrono::milliseconds timeout)
@@ -293,10 +275,7 @@ BleAvailability QtBleCentral::refreshAvailability(bool reportChange)
     if (before && *before != now) {
         onAvailabilityChanged(now);
         if (reportChange) {
-            QTimer::singleShot(0, this, [this, now] {
-                if (auto handler = m_availabilityHandler)
-                    handler(now);
-            });
+            QTimer::singleShot(0, this, [this, now] { m_availabilityHandler(now); });
         }
     }
     return now;
@@ -460,8 +439,7 @@ void QtBleCentral::flushScanReports()
             return;
         const QBluetoothDeviceInfo info = infos.value(id);
         const BleScanRecord record{id, info.name(), isPaired(id, info)};
-        auto handler = m_scanResultHandler;
-        handler(record);
+        m_scanResultHandler(record);
     }
 }
 
@@ -635,10 +613,8 @@ void QtBleCentral::endLink(ble::Link *link, const QString &error, bool report)
 
 void QtBleCentral::reportConnection(const QString &deviceId, bool connected, const QString &error)
 {
-    QTimer::singleShot(0, this, [this, deviceId, connected, error] {
-        if (auto handler = m_connectionHandler)
-            handler(deviceId, connected, error);
-    });
+    QTimer::singleShot(0, this,
+                       [this, deviceId, connected, error] { m_connectionHandler(deviceId, connected, error); });
 }
 
 // --- services ---
@@ -768,8 +744,7 @@ void QtBleCentral::renewServices(ble::Link *link)
                          [this, link](const QLowEnergyCharacteristic &characteristic, const QByteArray &value) {
                              if (link->ended)
                                  return;
-                             if (auto handler = m_valueHandler)
-                                 handler(link->deviceId, ble::uuidText(characteristic.uuid()), value);
+                             m_valueHandler(link->deviceId, ble::uuidText(characteristic.uuid()), value);
                          });
         QObject::connect(slot->service, &QLowEnergyService::characteristicWritten, slot,
                          [slot](const QLowEnergyCharacteristic &characteristic, const QByteArray &value) {

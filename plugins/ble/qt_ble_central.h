@@ -34,10 +34,6 @@ public:
     QtBleCentral();
     ~QtBleCentral() override;
 
-    void setAvailabilityHandler(AvailabilityHandler handler) override;
-    void setScanResultHandler(ScanResultHandler handler) override;
-    void setConnectionHandler(ConnectionHandler handler) override;
-    void setValueHandler(ValueHandler handler) override;
     void setCommandTimeout(std::chrono::milliseconds timeout) override;
 
     QCoro::Task<platform::BleResult<platform::BleAvailability>> availability() override;
@@ -54,6 +50,9 @@ public:
                          platform::BleNotificationMode mode) override;
     QCoro::Task<platform::BleResult<>> write(const QString &deviceId, const QString &serviceUuid,
                                              const QString &characteristicUuid, const QByteArray &value) override;
+
+protected:
+    void queueAvailabilityReport() override;
 
 private:
     struct Target;
@@ -91,10 +90,6 @@ private:
     // Fails the wait with failure once the deadline passes.
     void armTimeout(const std::shared_ptr<ble::Pending> &pending, QDeadlineTimer deadline, const QString &failure);
 
-    AvailabilityHandler m_availabilityHandler;
-    ScanResultHandler m_scanResultHandler;
-    ConnectionHandler m_connectionHandler;
-    ValueHandler m_valueHandler;
     std::chrono::milliseconds m_timeout{15000};
 
     ble::AdapterWatch *m_adapterWatch = nullptr;

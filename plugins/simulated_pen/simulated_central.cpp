@@ -51,30 +51,9 @@ SimulatedCentral::SimulatedCentral(Scenario scenario)
     QTimer::singleShot(0, this, [this] { play(); });
 }
 
-void SimulatedCentral::setAvailabilityHandler(AvailabilityHandler handler)
+void SimulatedCentral::queueAvailabilityReport()
 {
-    m_availabilityHandler = std::move(handler);
-    if (m_availabilityHandler) {
-        QTimer::singleShot(0, this, [this] {
-            if (auto current = m_availabilityHandler)
-                current(m_adapter);
-        });
-    }
-}
-
-void SimulatedCentral::setScanResultHandler(ScanResultHandler handler)
-{
-    m_scanResultHandler = std::move(handler);
-}
-
-void SimulatedCentral::setConnectionHandler(ConnectionHandler handler)
-{
-    m_connectionHandler = std::move(handler);
-}
-
-void SimulatedCentral::setValueHandler(ValueHandler handler)
-{
-    m_valueHandler = std::move(handler);
+    QTimer::singleShot(0, this, [this] { m_availabilityHandler(m_adapter); });
 }
 
 void SimulatedCentral::setCommandTimeout(std::chrono::milliseconds timeout)
@@ -108,8 +87,7 @@ void SimulatedCentral::advertisePen()
     const bool matchesFilter = m_scanFilter.isEmpty() || m_scanFilter.contains(kPenService);
     if (!m_scanning || !m_advertising || m_penId.isEmpty() || !matchesFilter)
         return;
-    if (auto handler = m_scanResultHandler)
-        handler({m_penId, m_penName, false});
+    m_scanResultHandler({m_penId, m_penName, false});
 }
 
 bool SimulatedCentral::isPen(const QString &deviceId) const
@@ -128,10 +106,8 @@ void SimulatedCentral::connect(const QString &deviceId)
 {
     say(u"connection requested, answer: "_s + m_answer);
     if (!isPen(deviceId)) {
-        QTimer::singleShot(kRadioDelay, this, [this, deviceId] {
-            if (auto handler = m_connectionHandler)
-                handler(deviceId, false, u"no such device"_s);
-        });
+        QTimer::singleShot(kRadioDelay, this,
+                           [this, deviceId] { m_connectionHandler(deviceId, false, u"no such device"_s); });
         return;
     }
     if (m_answer == u"silent"_s)
@@ -155,8 +131,7 @@ void SimulatedCentral::setConnected(bool connected, const QString &error)
         emit subscribedChanged();
     }
     say(connected ? u"connected"_s : u"disconnected"_s);
-    if (auto handler = m_connectionHandler)
-        handler(m_penId, connected, error);
+    m_connectionHandler(m_penId, connected, error);
 }
 
 QCoro::Task<BleResult<QList<platform::BleService>>> SimulatedCentral::discoverServices(const QString &deviceId)
@@ -204,8 +179,7 @@ void SimulatedCentral::sendNotification(const QByteArray &value)
 {
     if (!m_subscribed)
         return;
-    if (auto handler = m_valueHandler)
-        handler(m_penId, kPenCharacteristic, value);
+    m_valueHandler(m_penId, kPenCharacteristic, value);
 }
 
 QCoro::Task<> SimulatedCentral::play()
@@ -222,8 +196,7 @@ QCoro::Task<> SimulatedCentral::play()
                 if (m_connected)
                     setConnected(false, u"adapter turned off"_s);
             }
-            if (auto handler = m_availabilityHandler)
-                handler(m_adapter);
+            m_availabilityHandler(m_adapter);
             break;
         case Step::Kind::Pen:
             m_penId = step.text;

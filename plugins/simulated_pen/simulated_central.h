@@ -16,10 +16,6 @@ class SimulatedCentral : public QObject, public platform::BleCentral {
 public:
     explicit SimulatedCentral(Scenario scenario);
 
-    void setAvailabilityHandler(AvailabilityHandler handler) override;
-    void setScanResultHandler(ScanResultHandler handler) override;
-    void setConnectionHandler(ConnectionHandler handler) override;
-    void setValueHandler(ValueHandler handler) override;
     void setCommandTimeout(std::chrono::milliseconds timeout) override;
     QCoro::Task<platform::BleResult<platform::BleAvailability>> availability() override;
     void startScan(const platform::BleScanFilter &filter) override;
@@ -35,6 +31,9 @@ public:
 
 signals:
     void subscribedChanged();
+
+protected:
+    void queueAvailabilityReport() override;
 
 private:
     QCoro::Task<> play();
@@ -56,11 +55,6 @@ private:
     QStringList m_scanFilter;
     QTimer m_advertisement;
     std::chrono::milliseconds m_commandTimeout{15000};
-
-    AvailabilityHandler m_availabilityHandler;
-    ScanResultHandler m_scanResultHandler;
-    ConnectionHandler m_connectionHandler;
-    ValueHandler m_valueHandler;
 };
 
 } // namespace scrivio::simulated_pen

@@ -59,10 +59,7 @@ QtTextToSpeechEngine::QtTextToSpeechEngine(const QString &engine, std::chrono::m
                 const QString text = m_text;
                 const int begin = std::clamp(from, 0, int(text.size()));
                 const int end = std::clamp(to, begin, int(text.size()));
-                post([this, text, begin, end] {
-                    if (m_onProgress)
-                        m_onProgress(text, begin, end, text.mid(begin, end - begin));
-                });
+                post([this, text, begin, end] { m_onProgress(text, begin, end, text.mid(begin, end - begin)); });
             });
 #endif
 }
@@ -156,10 +153,7 @@ QCoro::Task<bool> QtTextToSpeechEngine::speak(QString text)
         const QTextToSpeech::State state = m_speech.state();
         m_awaitingStop = m_awaitingStop || (state != QTextToSpeech::Ready && state != QTextToSpeech::Error);
         announce();
-        post([this] {
-            if (m_onCancel)
-                m_onCancel();
-        });
+        post([this] { m_onCancel(); });
     }
     m_text = text;
     m_active = true;
@@ -219,10 +213,7 @@ QCoro::Task<int> QtTextToSpeechEngine::stop()
     m_speech.stop(QTextToSpeech::BoundaryHint::Immediate);
     if (wasActive) {
         announce();
-        post([this] {
-            if (m_onCancel)
-                m_onCancel();
-        });
+        post([this] { m_onCancel(); });
     }
     co_return 1;
 }
@@ -249,10 +240,7 @@ void QtTextToSpeechEngine::handleState(QTextToSpeech::State state)
             break;
         m_paused = true;
         announce();
-        post([this] {
-            if (m_onPause)
-                m_onPause();
-        });
+        post([this] { m_onPause(); });
         break;
     case QTextToSpeech::Ready:
         if (newError()) {
@@ -263,10 +251,7 @@ void QtTextToSpeechEngine::handleState(QTextToSpeech::State state)
             m_active = false;
             m_paused = false;
             announce();
-            post([this] {
-                if (m_onCompletion)
-                    m_onCompletion();
-            });
+            post([this] { m_onCompletion(); });
         }
         break;
     case QTextToSpeech::Error:
@@ -298,10 +283,7 @@ void QtTextToSpeechEngine::reportError(const QString &message)
     m_paused = false;
     m_failing = false;
     announce();
-    post([this, message] {
-        if (m_onError)
-            m_onError(message);
-    });
+    post([this, message] { m_onError(message); });
 }
 
 void QtTextToSpeechEngine::announce()
@@ -311,11 +293,7 @@ void QtTextToSpeechEngine::announce()
     m_announced = true;
     const bool continuing = m_continuing;
     m_continuing = false;
-    post([this, continuing] {
-        const Handler &handler = continuing ? m_onContinue : m_onStart;
-        if (handler)
-            handler();
-    });
+    post([this, continuing] { (continuing ? m_onContinue : m_onStart)(); });
 }
 
 void QtTextToSpeechEngine::post(std::function<void()> event)

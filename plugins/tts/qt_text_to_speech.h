@@ -24,14 +24,6 @@ public:
     explicit QtTextToSpeechEngine(const QString &engine = {},
                                   std::chrono::milliseconds stopNoticeTime = std::chrono::seconds(1));
 
-    void setStartHandler(Handler handler) override { m_onStart = std::move(handler); }
-    void setCompletionHandler(Handler handler) override { m_onCompletion = std::move(handler); }
-    void setCancelHandler(Handler handler) override { m_onCancel = std::move(handler); }
-    void setPauseHandler(Handler handler) override { m_onPause = std::move(handler); }
-    void setContinueHandler(Handler handler) override { m_onContinue = std::move(handler); }
-    void setErrorHandler(ErrorHandler handler) override { m_onError = std::move(handler); }
-    void setProgressHandler(ProgressHandler handler) override { m_onProgress = std::move(handler); }
-
     QCoro::Task<QList<platform::TtsVoice>> voices() override;
     QCoro::Task<bool> setLanguage(QString languageId) override;
     QCoro::Task<bool> setVoice(platform::TtsVoice voice) override;
@@ -68,10 +60,6 @@ private:
     // keep it and never enter the Error state, so a new one shows only as a change.
     QTextToSpeech::ErrorReason m_errorBefore = QTextToSpeech::ErrorReason::NoError;
     QString m_errorStringBefore;
-
-    Handler m_onStart, m_onCompletion, m_onCancel, m_onPause, m_onContinue;
-    ErrorHandler m_onError;
-    ProgressHandler m_onProgress;
 };
 
 } // namespace scrivio

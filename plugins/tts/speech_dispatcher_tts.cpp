@@ -457,10 +457,7 @@ QCoro::Task<bool> SpeechDispatcherTts::speak(QString text)
             m_phase = Phase::Speaking;
             m_watchdog.start();
             m_stall.start();
-            post([this] {
-                if (m_onContinue)
-                    m_onContinue();
-            });
+            post([this] { m_onContinue(); });
             co_return true;
         }
         // Not resumable: drop the held message and go on from its last sentence.
@@ -481,10 +478,7 @@ QCoro::Task<bool> SpeechDispatcherTts::speak(QString text)
             call([](SPDConnection *connection) { return spd_cancel(connection); });
             announce();
             finish();
-            post([this] {
-                if (m_onCancel)
-                    m_onCancel();
-            });
+            post([this] { m_onCancel(); });
         }
         m_utterance = Utterance{text, sentences};
     }
@@ -524,10 +518,7 @@ QCoro::Task<int> SpeechDispatcherTts::pause()
     m_phase = Phase::Paused;
     m_watchdog.stop();
     m_stall.stop();
-    post([this] {
-        if (m_onPause)
-            m_onPause();
-    });
+    post([this] { m_onPause(); });
     co_return 1;
 }
 
@@ -545,10 +536,7 @@ QCoro::Task<int> SpeechDispatcherTts::stop()
         co_return 1;
     announce();
     finish();
-    post([this] {
-        if (m_onCancel)
-            m_onCancel();
-    });
+    post([this] { m_onCancel(); });
     co_return 1;
 }
 
@@ -577,19 +565,13 @@ void SpeechDispatcherTts::handleNotice(Notice notice, int messageId, const QStri
             m_utterance.reachedSentence = place.sentence;
         const int end = tts::spokenPieceEnd(m_utterance.text, start, sentence.end);
         const QString text = m_utterance.text;
-        post([this, text, start, end] {
-            if (m_onProgress)
-                m_onProgress(text, start, end, text.mid(start, end - start));
-        });
+        post([this, text, start, end] { m_onProgress(text, start, end, text.mid(start, end - start)); });
         break;
     }
     case Notice::End:
         announce();
         finish();
-        post([this] {
-            if (m_onCompletion)
-                m_onCompletion();
-        });
+        post([this] { m_onCompletion(); });
         break;
     case Notice::Cancel:
         // Cancelled by the server, not by us: another program's message of a higher priority (a
@@ -600,10 +582,7 @@ void SpeechDispatcherTts::handleNotice(Notice notice, int messageId, const QStri
             break; // the connection went, and that was reported
         announce();
         finish();
-        post([this] {
-            if (m_onCancel)
-                m_onCancel();
-        });
+        post([this] { m_onCancel(); });
         break;
     case Notice::Pause:
         // Someone's PAUSE command holds our message in the server.
@@ -613,10 +592,7 @@ void SpeechDispatcherTts::handleNotice(Notice notice, int messageId, const QStri
         m_phase = Phase::Paused;
         m_utterance.heldByServer = true;
         m_stall.stop();
-        post([this] {
-            if (m_onPause)
-                m_onPause();
-        });
+        post([this] { m_onPause(); });
         break;
     case Notice::Resume:
         if (m_phase != Phase::Paused || !m_utterance.heldByServer)
@@ -624,10 +600,7 @@ void SpeechDispatcherTts::handleNotice(Notice notice, int messageId, const QStri
         m_phase = Phase::Speaking;
         m_utterance.heldByServer = false;
         m_stall.start();
-        post([this] {
-            if (m_onContinue)
-                m_onContinue();
-        });
+        post([this] { m_onContinue(); });
         break;
     }
 }
@@ -654,15 +627,9 @@ void SpeechDispatcherTts::announce()
         return;
     m_utterance.announced = true;
     if (m_utterance.continuing) {
-        post([this] {
-            if (m_onContinue)
-                m_onContinue();
-        });
+        post([this] { m_onContinue(); });
     } else {
-        post([this] {
-            if (m_onStart)
-                m_onStart();
-        });
+        post([this] { m_onStart(); });
     }
 }
 
@@ -681,10 +648,7 @@ void SpeechDispatcherTts::post(std::function<void()> event)
 
 void SpeechDispatcherTts::postError(const QString &message)
 {
-    post([this, message] {
-        if (m_onError)
-            m_onError(message);
-    });
+    post([this, message] { m_onError(message); });
 }
 
 } // namespace scrivio

@@ -43,14 +43,6 @@ public:
     explicit SpeechDispatcherTts(std::chrono::milliseconds stallTimeout = std::chrono::seconds(15));
     ~SpeechDispatcherTts() override;
 
-    void setStartHandler(Handler handler) override { m_onStart = std::move(handler); }
-    void setCompletionHandler(Handler handler) override { m_onCompletion = std::move(handler); }
-    void setCancelHandler(Handler handler) override { m_onCancel = std::move(handler); }
-    void setPauseHandler(Handler handler) override { m_onPause = std::move(handler); }
-    void setContinueHandler(Handler handler) override { m_onContinue = std::move(handler); }
-    void setErrorHandler(ErrorHandler handler) override { m_onError = std::move(handler); }
-    void setProgressHandler(ProgressHandler handler) override { m_onProgress = std::move(handler); }
-
     QCoro::Task<QList<platform::TtsVoice>> voices() override;
     QCoro::Task<bool> setLanguage(QString languageId) override;
     QCoro::Task<bool> setVoice(platform::TtsVoice voice) override;
@@ -127,10 +119,6 @@ private:
     Utterance m_utterance;
     QTimer m_watchdog;
     QTimer m_stall;
-
-    Handler m_onStart, m_onCompletion, m_onCancel, m_onPause, m_onContinue;
-    ErrorHandler m_onError;
-    ProgressHandler m_onProgress;
 };
 
 } // namespace scrivio

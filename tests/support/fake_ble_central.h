@@ -11,8 +11,7 @@
 namespace scrivio::test {
 
 // A Bluetooth client the test plays the pen with: it reports what the test says, records
-// what it was asked to do, and lets the test fire events. Like every client it copies a
-// handler before calling it.
+// what it was asked to do, and lets the test fire events.
 class FakeBleCentral : public platform::BleCentral {
 public:
     // The calls that are waited for. A held kind of call waits, from its start, until the
@@ -48,10 +47,11 @@ public:
     QList<Write> writes;
     std::chrono::milliseconds commandTimeout{0};
 
-    AvailabilityHandler availabilityHandler;
-    ScanResultHandler scanResultHandler;
-    ConnectionHandler connectionHandler;
-    ValueHandler valueHandler;
+    // The handlers the client was given, for the test to look at or wrap.
+    platform::HandlerSlot<AvailabilityHandler> &availabilityHandler = m_availabilityHandler;
+    platform::HandlerSlot<ScanResultHandler> &scanResultHandler = m_scanResultHandler;
+    platform::HandlerSlot<ConnectionHandler> &connectionHandler = m_connectionHandler;
+    platform::HandlerSlot<ValueHandler> &valueHandler = m_valueHandler;
 
     FakeBleCentral() = default;
     FakeBleCentral(const FakeBleCentral &) = delete;
@@ -73,21 +73,8 @@ public:
                 {{QStringLiteral("00002a37-0000-1000-8000-00805f9b34fb")}}};
     }
 
-    void setAvailabilityHandler(AvailabilityHandler handler) override
-    {
-        availabilityHandler = std::move(handler);
-        if (availabilityHandler) {
-            QTimer::singleShot(0, [handler = availabilityHandler, state = adapter, delivered = m_reportsDelivered] {
-                handler(state);
-                ++*delivered;
-            });
-        }
-    }
     // How many of the reports made on registering a handler have been delivered.
     int registrationReportsDelivered() const { return *m_reportsDelivered; }
-    void setScanResultHandler(ScanResultHandler handler) override { scanResultHandler = std::move(handler); }
-    void setConnectionHandler(ConnectionHandler handler) override { connectionHandler = std::move(handler); }
-    void setValueHandler(ValueHandler handler) override { valueHandler = std::move(handler); }
     void setCommandTimeout(std::chrono::milliseconds timeout) override { commandTimeout = timeout; }
 
     QCoro::Task<platform::BleResult<platform::BleAvailability>> availability() override
@@ -131,24 +118,30 @@ public:
     void reportAvailability(platform::BleAvailability state)
     {
         adapter = state;
-        if (auto handler = availabilityHandler)
-            handler(state);
+        m_availabilityHandler(state);
     }
     void advertise(const QString &deviceId, const QString &name, bool paired = false)
     {
-        if (auto handler = scanResultHandler)
-            handler({deviceId, name, paired});
+        m_scanResultHandler({deviceId, name, paired});
     }
     void reportConnection(const QString &deviceId, bool connected)
     {
-        if (auto handler = connectionHandler)
-            handler(deviceId, connected, QString());
+        m_connectionHandler(deviceId, connected, QString());
     }
     void notify(const QString &deviceId, const QByteArray &value,
                 const QString &characteristic = QStringLiteral("00002a37-0000-1000-8000-00805f9b34fb"))
     {
-        if (auto handler = valueHandler)
-            handler(deviceId, characteristic, value);
+        m_valueHandler(deviceId, characteristic, value);
+    }
+
+protected:
+    // Reports to the handler just set, even if it is replaced before the report comes.
+    void queueAvailabilityReport() override
+    {
+        QTimer::singleShot(0, [handler = m_availabilityHandler, state = adapter, delivered = m_reportsDelivered] {
+            handler(state);
+            ++*delivered;
+        });
     }
 
 private:

@@ -19,17 +19,17 @@ public:
     QStringList requests; // "volume 1", "rate 0.5", "pitch 1", "speak <text>", "pause", "stop", ...
     QList<platform::TtsVoice> voicesSet;
 
-    Handler onStart, onCompletion, onCancel, onPause, onContinue;
-    ErrorHandler onError;
-    ProgressHandler onProgress;
-
-    void setStartHandler(Handler handler) override { onStart = std::move(handler); }
-    void setCompletionHandler(Handler handler) override { onCompletion = std::move(handler); }
-    void setCancelHandler(Handler handler) override { onCancel = std::move(handler); }
-    void setPauseHandler(Handler handler) override { onPause = std::move(handler); }
-    void setContinueHandler(Handler handler) override { onContinue = std::move(handler); }
-    void setErrorHandler(ErrorHandler handler) override { onError = std::move(handler); }
-    void setProgressHandler(ProgressHandler handler) override { onProgress = std::move(handler); }
+    // The engine's events, as the test fires them.
+    void onStart() const { m_onStart(); }
+    void onCompletion() const { m_onCompletion(); }
+    void onCancel() const { m_onCancel(); }
+    void onPause() const { m_onPause(); }
+    void onContinue() const { m_onContinue(); }
+    void onError(const QString &message) const { m_onError(message); }
+    void onProgress(const QString &text, int start, int end, const QString &word) const
+    {
+        m_onProgress(text, start, end, word);
+    }
 
     QCoro::Task<QList<platform::TtsVoice>> voices() override
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scrivio/platform/handler_slot.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -87,10 +89,15 @@ public:
     // Setting a handler makes the client query the availability and report it to the new
     // handler once, from the event loop (never from inside this call). Afterwards every
     // change is reported.
-    virtual void setAvailabilityHandler(AvailabilityHandler handler) = 0;
-    virtual void setScanResultHandler(ScanResultHandler handler) = 0;
-    virtual void setConnectionHandler(ConnectionHandler handler) = 0;
-    virtual void setValueHandler(ValueHandler handler) = 0;
+    void setAvailabilityHandler(AvailabilityHandler handler)
+    {
+        m_availabilityHandler = std::move(handler);
+        if (m_availabilityHandler)
+            queueAvailabilityReport();
+    }
+    void setScanResultHandler(ScanResultHandler handler) { m_scanResultHandler = std::move(handler); }
+    void setConnectionHandler(ConnectionHandler handler) { m_connectionHandler = std::move(handler); }
+    void setValueHandler(ValueHandler handler) { m_valueHandler = std::move(handler); }
 
     // Commands (availability and connection-state queries, disconnect, service discovery,
     // notification switch, write) fail when they take longer than this.
@@ -117,6 +124,16 @@ public:
     // A write with response: completes when the peripheral confirmed it.
     virtual QCoro::Task<BleResult<>> write(const QString &deviceId, const QString &serviceUuid,
                                            const QString &characteristicUuid, const QByteArray &value) = 0;
+
+protected:
+    // An availability handler was set: query the availability and report it from the event loop.
+    virtual void queueAvailabilityReport() = 0;
+
+    // The handlers the client reports to.
+    HandlerSlot<AvailabilityHandler> m_availabilityHandler;
+    HandlerSlot<ScanResultHandler> m_scanResultHandler;
+    HandlerSlot<ConnectionHandler> m_connectionHandler;
+    HandlerSlot<ValueHandler> m_valueHandler;
 };
 
 } // namespace scrivio::platform

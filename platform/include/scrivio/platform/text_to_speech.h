@@ -1,10 +1,13 @@
 #pragma once
 
+#include "scrivio/platform/handler_slot.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace scrivio::platform {
 
@@ -17,7 +20,8 @@ struct TtsVoice {
 
 // A text-to-speech engine. Every event and completion arrives on the thread that owns the
 // engine (the UI thread), never from inside the call that caused it. One slot per handler:
-// setting a handler replaces the previous one, an empty function clears it.
+// setting a handler replaces the previous one, an empty function clears it. A handler is copied
+// before it is called, so a handler may replace or clear handlers, its own included, while it runs.
 class TextToSpeech {
 public:
     static constexpr const char *kServiceName = "scrivio.text_to_speech";
@@ -29,17 +33,17 @@ public:
     virtual ~TextToSpeech() = default;
 
     // An utterance began.
-    virtual void setStartHandler(Handler handler) = 0;
+    void setStartHandler(Handler handler) { m_onStart = std::move(handler); }
     // An utterance was spoken to its end.
-    virtual void setCompletionHandler(Handler handler) = 0;
+    void setCompletionHandler(Handler handler) { m_onCompletion = std::move(handler); }
     // An utterance was stopped before its end.
-    virtual void setCancelHandler(Handler handler) = 0;
-    virtual void setPauseHandler(Handler handler) = 0;
+    void setCancelHandler(Handler handler) { m_onCancel = std::move(handler); }
+    void setPauseHandler(Handler handler) { m_onPause = std::move(handler); }
     // A paused utterance goes on.
-    virtual void setContinueHandler(Handler handler) = 0;
-    virtual void setErrorHandler(ErrorHandler handler) = 0;
+    void setContinueHandler(Handler handler) { m_onContinue = std::move(handler); }
+    void setErrorHandler(ErrorHandler handler) { m_onError = std::move(handler); }
     // Where in the text the engine is (start and end are offsets in the spoken text).
-    virtual void setProgressHandler(ProgressHandler handler) = 0;
+    void setProgressHandler(ProgressHandler handler) { m_onProgress = std::move(handler); }
 
     virtual QCoro::Task<QList<TtsVoice>> voices() = 0;
     virtual QCoro::Task<bool> setLanguage(QString languageId) = 0;
@@ -59,6 +63,12 @@ public:
     virtual QCoro::Task<int> pause() = 0;
     // 1 when speech was stopped (also when nothing was being spoken), 0 otherwise.
     virtual QCoro::Task<int> stop() = 0;
+
+protected:
+    // The handlers the engine reports to.
+    HandlerSlot<Handler> m_onStart, m_onCompletion, m_onCancel, m_onPause, m_onContinue;
+    HandlerSlot<ErrorHandler> m_onError;
+    HandlerSlot<ProgressHandler> m_onProgress;
 };
 
 } // namespace scrivio::platform
