@@ -11,15 +11,14 @@
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
+#include "state/pen_link_owner.h"
 #include "state/scanned_session.h"
 #include "state/session_file.h"
 #include "state/type_into_apps_provider.h"
 #include "theme/app_theme.h"
-#include "utils/ble/ble_helper.h"
 #include "utils/idle_memory_trim.h"
 #include "utils/last_chance_save.h"
 #include "utils/logger_utils.h"
-#include "utils/ui_utils.h"
 #include "widgets/announcer.h"
 #include "widgets/enter_activates_buttons.h"
 #include "widgets/toast_overlay.h"
@@ -48,20 +47,6 @@ namespace {
 // past a save of the text, which follows a change by a second.
 constexpr std::chrono::seconds kMemoryTrimQuiet{3};
 
-// The words for what the pen link tells, in the current interface language.
-QString noticeText(BLEAbs::Notice notice)
-{
-    switch (notice) {
-    case BLEAbs::Notice::BluetoothOff:
-        return S::current().text_ble_turn_off();
-    case BLEAbs::Notice::BluetoothUnavailable:
-        return S::current().text_ble_unavailable();
-    case BLEAbs::Notice::PenConnected:
-        return S::current().hint_ble_connected();
-    }
-    return QString();
-}
-
 // The window may be a top-level of its own or sit inside the host's native window.
 void bringToFront(QWidget *window)
 {
@@ -89,6 +74,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
     , m_bleStateProvider(new BLEStateProvider(this))
     , m_bleResultProvider(new BLEResultProvider(this))
     , m_typeIntoAppsProvider(new TypeIntoAppsProvider(this))
+    , m_penLink(new PenLinkOwner(m_bleStateProvider, m_bleResultProvider, m_typeIntoAppsProvider, this))
     , m_navigator(new Navigator(this))
     , m_overlay(new ToastOverlay(this))
     , m_announcer(new Announcer(this))
@@ -114,7 +100,8 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
 
     connect(m_languageProvider, &LanguageProvider::changed, this, &MyApp::applyConfiguration);
     applyConfiguration();
-    wirePenLink();
+    // Once the scan is in the text, where a screen reader finds it after hearing of it.
+    connect(m_penLink, &PenLinkOwner::scanReceived, m_announcer, &Announcer::scanArrived, Qt::DirectConnection);
 
     m_navigator->setRoot(new MyHomePage(options.launchDuration));
 }
@@ -144,23 +131,6 @@ void MyApp::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_navigator->setGeometry(rect());
     m_overlay->setGeometry(rect());
-}
-
-void MyApp::wirePenLink()
-{
-    // Through the helper: the links it makes later (after the home screen's first frame) are
-    // heard as well. Direct connections keep the link's log lines and the toast in order.
-    BLEHelper &pen = BLEHelper::INSTANCE;
-    connect(&pen, &BLEHelper::statePublished, m_bleStateProvider, &BLEStateProvider::updateState, Qt::DirectConnection);
-    connect(&pen, &BLEHelper::scanReceived, m_bleResultProvider, &BLEResultProvider::updateState, Qt::DirectConnection);
-    // After the scanned text: the scan is kept whatever happens to its typing.
-    connect(&pen, &BLEHelper::scanReceived, m_typeIntoAppsProvider, &TypeIntoAppsProvider::typeScan,
-            Qt::DirectConnection);
-    // Once the scan is in the text, where a screen reader finds it after hearing of it.
-    connect(&pen, &BLEHelper::scanReceived, m_announcer, &Announcer::scanArrived, Qt::DirectConnection);
-    connect(
-        &pen, &BLEHelper::noticeRaised, this, [](BLEAbs::Notice notice) { UIUtils::showToast(noticeText(notice)); },
-        Qt::DirectConnection);
 }
 
 void MyApp::applyConfiguration()

@@ -13,6 +13,7 @@ class BLEStateProvider;
 class IdleMemoryTrim;
 class LanguageProvider;
 class Navigator;
+class PenLinkOwner;
 class ScannedSession;
 class ToastOverlay;
 class TypeIntoAppsProvider;
@@ -22,9 +23,10 @@ struct AppOptions {
     std::chrono::milliseconds launchDuration = std::chrono::seconds(3);
 };
 
-// The app root: the shared notifiers above every screen (fed by the pen link), the app-wide
-// configuration, the screen stack and, above it, the overlay for toasts; the announcer that tells
-// assistive technology of new scans; and the memory trim that screens poke after large work.
+// The app root: the shared notifiers above every screen, the owner of the pen link that feeds
+// them, the app-wide configuration, the screen stack and, above it, the overlay for toasts; the
+// announcer that tells assistive technology of new scans; and the memory trim that screens poke
+// after large work.
 class MyApp : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +39,7 @@ public:
     BLEStateProvider *bleStateProvider() const { return m_bleStateProvider; }
     BLEResultProvider *bleResultProvider() const { return m_bleResultProvider; }
     TypeIntoAppsProvider *typeIntoAppsProvider() const { return m_typeIntoAppsProvider; }
+    PenLinkOwner *penLink() const { return m_penLink; }
     Navigator *navigator() const { return m_navigator; }
     ToastOverlay *overlay() const { return m_overlay; }
     Announcer *announcer() const { return m_announcer; }
@@ -56,13 +59,12 @@ protected:
 private:
     // Applies the configuration for the current locale; every screen retranslates.
     void applyConfiguration();
-    // Feeds the notifiers and the toasts from the pen link.
-    void wirePenLink();
 
     LanguageProvider *m_languageProvider;
     BLEStateProvider *m_bleStateProvider;
     BLEResultProvider *m_bleResultProvider;
     TypeIntoAppsProvider *m_typeIntoAppsProvider;
+    PenLinkOwner *m_penLink;
     Navigator *m_navigator;
     ToastOverlay *m_overlay;
     Announcer *m_announcer;

@@ -4,7 +4,7 @@
 #include "my_frame_widget.h"
 #include "navigation/navigator.h"
 #include "state/ble_state_provider.h"
-#include "utils/ble/permission_check.h"
+#include "state/pen_link_owner.h"
 #include "utils/logger_utils.h"
 #include "utils/ui_utils.h"
 #include "widgets/title_bar.h"
@@ -58,7 +58,10 @@ void BleScanPage::initState()
     if (m_state)
         connect(m_state, &BLEStateProvider::changed, this, &BleScanPage::build);
     build();
-    QTimer::singleShot(0, this, [] { checkPermissionsThenBluetooth(); });
+    QTimer::singleShot(0, this, [this] {
+        if (auto *pen = provider<PenLinkOwner>())
+            pen->checkBluetooth();
+    });
 }
 
 void BleScanPage::build()

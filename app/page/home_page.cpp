@@ -6,16 +6,16 @@
 #include "page/ble_scan_page.h"
 #include "page/land_page.h"
 #include "page/set_page.h"
-#include "state/speech_controller.h"
 #include "scrivio/platform/asset_bundle.h"
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_choice.h"
+#include "state/pen_link_owner.h"
+#include "state/speech_controller.h"
+#include "state/speech_languages.h"
 #include "state/type_into_apps_provider.h"
 #include "theme/app_theme.h"
-#include "utils/ble/ble_helper.h"
-#include "utils/ble/permission_check.h"
 #include "utils/idle_memory_trim.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
@@ -35,9 +35,6 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
@@ -46,8 +43,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -79,14 +74,6 @@ QWidget *band(const QString &name, const QColor &color, QWidget *parent)
     palette.setColor(QPalette::Window, color);
     band->setPalette(palette);
     return band;
-}
-
-QString voicesText(const QList<platform::TtsVoice> &voices)
-{
-    QJsonArray list;
-    for (const platform::TtsVoice &voice : voices)
-        list.append(QJsonObject{{u"name"_s, voice.name}, {u"locale"_s, voice.locale}});
-    return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
 // The Connect button, filled with the primary colour. Focused, a double line in the focus
@@ -244,7 +231,7 @@ HomePage::HomePage(QWidget *parent)
     connect(m_copy, &QToolButton::clicked, this, &HomePage::_copyContent);
     connect(m_speed, &QToolButton::clicked, this, &HomePage::_showSliderDialog);
     connect(m_clear, &QToolButton::clicked, this, &HomePage::_clear);
-    connect(m_speech, &SpeechController::changed, this, &HomePage::build);
+    connect(m_speech, &SpeechController::changed, this, &HomePage::refresh);
     connect(m_speech, &SpeechController::spokenWordChanged, this, [this] {
         if (const auto &spoken = m_speech->spokenWord())
             m_spokenWordMark->show(spoken->start, spoken->end, spoken->word);
@@ -256,19 +243,21 @@ HomePage::HomePage(QWidget *parent)
 
 HomePage::~HomePage()
 {
-    BLEHelper::INSTANCE.dispose();
+    if (m_penLink)
+        m_penLink->stop();
 }
 
 void HomePage::initState()
 {
     m_state = provider<BLEStateProvider>();
     m_result = provider<BLEResultProvider>();
+    m_penLink = provider<PenLinkOwner>();
     if (m_result) {
         m_textArea->bind(m_result);
         m_exportBar = new HomeBottomNavWidget(m_result, this);
         layout()->addWidget(m_exportBar);
         m_exportBar->placeInTabOrderAfter(m_clear);
-        connect(m_result, &BLEResultProvider::changed, this, &HomePage::buildTextArea);
+        connect(m_result, &BLEResultProvider::changed, this, &HomePage::noteTextUpdate);
         // Edits by the user; text from the pen arrives through the provider instead.
         connect(m_textArea, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_result->appending())
@@ -277,15 +266,15 @@ void HomePage::initState()
     }
     m_typeIntoApps = provider<TypeIntoAppsProvider>();
     if (m_typeIntoApps) {
-        connect(m_typeIntoApps, &TypeIntoAppsProvider::changed, this, &HomePage::buildTypeIntoApps);
+        connect(m_typeIntoApps, &TypeIntoAppsProvider::changed, this, &HomePage::showTypeIntoApps);
         // Clicked: the user's change only, not the screen's own setChecked.
         connect(m_typeIntoAppsSwitch, &QCheckBox::clicked, m_typeIntoApps, &TypeIntoAppsProvider::setOn);
         m_typeIntoApps->tellIfUnavailable();
     }
-    buildTypeIntoApps();
+    showTypeIntoApps();
     if (m_state) {
         connect(m_state, &BLEStateProvider::changed, this, [this] {
-            buildConnectionRow();
+            showConnection();
             sendScanLanguageToPen();
         });
     }
@@ -296,20 +285,12 @@ void HomePage::initState()
         if (state == Qt::ApplicationActive)
             LoggerUtils::d(u"App is in foreground"_s);
     });
-    build();
+    refresh();
     // Queued behind the screen's first paint.
-    QTimer::singleShot(0, this, &HomePage::afterFirstFrame);
-}
-
-void HomePage::afterFirstFrame()
-{
-    BLEHelper::INSTANCE.init();
-    _checkBluePermission();
-}
-
-QCoro::Task<> HomePage::_checkBluePermission()
-{
-    co_await checkPermissionsThenBluetooth();
+    QTimer::singleShot(0, this, [this] {
+        if (m_penLink)
+            m_penLink->start();
+    });
 }
 
 QCoro::Task<> HomePage::_initLanguage()
@@ -331,39 +312,23 @@ QCoro::Task<> HomePage::_initLanguage()
     // meanwhile must not be replaced by the stored one when it arrives.
     setScanLanguage(scan);
 
-    LanguageChoice synthesis{u"en-US"_s, u"English(US)"_s};
+    LanguageChoice synthesis{u"en-US"_s, u"N/A"_s};
     QList<platform::TtsVoice> voices;
     if (const auto engine = ServiceRegistry::instance().get<platform::TextToSpeech>())
         voices = co_await engine->voices();
     if (!self)
         co_return;
     LoggerUtils::d(u"get support synthesis languages: "_s + voicesText(voices));
-    if (voices.isEmpty()) {
-        synthesis.name = u"N/A"_s;
-    } else {
-        std::stable_sort(voices.begin(), voices.end(),
-                         [](const auto &a, const auto &b) { return a.locale < b.locale; });
-        const auto storedSynthesis = SharedPreUtils::getSynthesisLanguage();
-        if (storedSynthesis && !storedSynthesis->isEmpty()) {
-            if (const auto choice = LanguageChoice::fromJson(*storedSynthesis))
-                synthesis = *choice;
-        }
-        const bool supported =
-            std::any_of(voices.begin(), voices.end(), [&](const auto &voice) { return voice.locale == synthesis.id; });
-        if (!supported) {
-            LoggerUtils::d(u"synthesis language is not support:"_s + synthesis.id);
-            synthesis.id = voices.first().locale;
-            const QString voiceName = cleanVoiceName(voices.first().name);
-            for (const QJsonValue entry : UIUtils::getConfigLanguages().value_or(QJsonArray())) {
-                const LanguageChoice language = LanguageChoice::fromListEntry(entry.toObject(), u"subname_en"_s);
-                if (language.id == synthesis.id) {
-                    synthesis.name = voiceChoiceName(language.name, voiceName);
-                    SharedPreUtils::setSynthesisLanguage(synthesis.toJson());
-                    break;
-                }
-            }
-            LoggerUtils::d(u"synthesis language get default support:"_s + synthesis.id + u", "_s + synthesis.name);
-        }
+    if (!voices.isEmpty()) {
+        voices = sortedByLocale(std::move(voices));
+        std::optional<LanguageChoice> stored;
+        if (const auto record = SharedPreUtils::getSynthesisLanguage(); record && !record->isEmpty())
+            stored = LanguageChoice::fromJson(*record);
+        const StartingSpeechLanguage start =
+            startingSpeechLanguage(voices, stored, UIUtils::getConfigLanguages().value_or(QJsonArray()));
+        synthesis = start.language;
+        if (start.store)
+            SharedPreUtils::setSynthesisLanguage(synthesis.toJson());
     }
     LoggerUtils::d(u"init synthesis language: "_s + synthesis.id + u", "_s + synthesis.name);
 
@@ -386,7 +351,7 @@ void HomePage::retranslate()
     m_scanLabel->setText(texts.text_scan_language());
     m_voiceLabel->setText(texts.text_read_voice());
     m_typeIntoAppsSwitch->setText(texts.text_type_into_apps());
-    buildTypeIntoApps(); // the reason it cannot work, in the new language
+    showTypeIntoApps(); // the reason it cannot work, in the new language
     m_textArea->setPlaceholderText(texts.hintText());
     m_textArea->setAccessibleName(texts.text_scanned_text());
     // The icon buttons: named, and the name shown on hover.
@@ -401,19 +366,19 @@ void HomePage::retranslate()
     }
     nameLanguageRows();
     describeReading();
-    buildConnectionRow();
+    showConnection();
     sendScanLanguageToPen();
 }
 
 void HomePage::setScanLanguage(const LanguageChoice &language)
 {
     m_scanLanguage = language;
-    build();
+    refresh();
 }
 
-void HomePage::build()
+void HomePage::refresh()
 {
-    buildConnectionRow();
+    showConnection();
     sendScanLanguageToPen();
     m_scanName->setText(m_scanLanguage.name);
     const QString voiceName = m_speech->synthesisLanguage().name;
@@ -463,7 +428,7 @@ void HomePage::nameLanguageRows()
     name(m_voiceRow, m_voiceLabel->text() + u' ' + m_speech->synthesisLanguage().name);
 }
 
-void HomePage::buildTypeIntoApps()
+void HomePage::showTypeIntoApps()
 {
     // Without a typing service on this platform there is nothing to switch.
     const bool offered = m_typeIntoApps && m_typeIntoApps->support();
@@ -477,7 +442,7 @@ void HomePage::buildTypeIntoApps()
     m_typeIntoAppsSwitch->setAccessibleDescription(reason);
 }
 
-void HomePage::buildConnectionRow()
+void HomePage::showConnection()
 {
     const bool connected = m_state && m_state->state() == BLEStateProvider::Connected;
     m_connectionText->setText(connected ? S::current().text_connected() : S::current().text_disconnect());
@@ -486,11 +451,11 @@ void HomePage::buildConnectionRow()
 
 void HomePage::sendScanLanguageToPen()
 {
-    if (m_state && m_state->state() == BLEStateProvider::Connected)
-        BLEHelper::INSTANCE.sendData(u"langId:"_s + m_scanLanguage.id);
+    if (m_penLink && m_state && m_state->state() == BLEStateProvider::Connected)
+        m_penLink->sendScanLanguage(m_scanLanguage.id);
 }
 
-void HomePage::buildTextArea()
+void HomePage::noteTextUpdate()
 {
     const QString text = m_result->text();
     LoggerUtils::d(u"update text:"_s + text + u", "_s + boolText(m_speech->ttsState() == TtsState::stopped) + u", "_s
@@ -532,18 +497,18 @@ void HomePage::_clear()
     const QSignalBlocker userEditsOnly(m_textArea);
     m_result->clear();
     _handleTextChanged(QString());
-    buildTextArea();
+    noteTextUpdate();
     UIUtils::showToast(S::current().hint_clear_success());
 }
 
 void HomePage::_connectDevice()
 {
-    if (!BLEHelper::INSTANCE.isOpenBLE()) {
+    if (!m_penLink || !m_penLink->isOpenBLE()) {
         UIUtils::showToast(S::current().text_ble_turn_off());
         return;
     }
     LoggerUtils::d(u"click connect device"_s);
-    BLEHelper::INSTANCE.resetScan();
+    m_penLink->resetScan();
     if (Navigator *navigator = this->navigator())
         navigator->push(new BleScanPage);
 }
@@ -557,11 +522,12 @@ QCoro::Task<> HomePage::_openScanLanguagePage()
     if (!navigator)
         co_return;
     QPointer<HomePage> self(this);
-    const QVariant choice = co_await navigator->push(new LandPage(m_scanLanguage.name, QString()));
+    const QVariant choice = co_await navigator->push(new LandPage(m_scanLanguage.name));
     if (!self || !choice.isValid())
         co_return;
     setScanLanguage(choice.value<LanguageChoice>());
-    BLEHelper::INSTANCE.sendData(u"langId:"_s + m_scanLanguage.id);
+    if (m_penLink)
+        m_penLink->sendScanLanguage(m_scanLanguage.id);
 }
 
 QCoro::Task<> HomePage::_openSynthesisLanguagePage()
@@ -572,13 +538,13 @@ QCoro::Task<> HomePage::_openSynthesisLanguagePage()
         LoggerUtils::d(u"open synthesis language not support"_s);
         co_return;
     }
-    const QString voices = voicesText(m_speech->voices());
-    LoggerUtils::d(u"open synthesis language: "_s + voices);
+    LoggerUtils::d(u"open synthesis language: "_s + voicesText(m_speech->voices()));
     Navigator *navigator = this->navigator();
     if (!navigator)
         co_return;
     QPointer<HomePage> self(this);
-    const QVariant choice = co_await navigator->push(new LandPage(m_speech->synthesisLanguage().name, voices));
+    const QVariant choice =
+        co_await navigator->push(new LandPage(m_speech->synthesisLanguage().name, m_speech->voices()));
     if (!self || !choice.isValid())
         co_return;
     m_speech->setSynthesisLanguage(choice.value<LanguageChoice>()); // the screen rebuilds on its changed()

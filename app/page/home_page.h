@@ -5,6 +5,7 @@
 #include "utils/text_fingerprint.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 class QCheckBox;
 class QLabel;
@@ -17,6 +18,7 @@ namespace scrivio {
 class BLEResultProvider;
 class BLEStateProvider;
 class HomeBottomNavWidget;
+class PenLinkOwner;
 class ScannedTextArea;
 class SpeechController;
 class SpokenWordMark;
@@ -25,8 +27,9 @@ class TapRow;
 class TypeIntoAppsProvider;
 
 // The screen people use all day: the pen's connection, the scan and speech languages, the
-// switch that types scans into other programs, the scanned text, the tools to read it aloud, copy and clear it, and the
-// export bar. It has the pen link started after its first frame and stopped when it goes away.
+// switch that types scans into other programs, the scanned text, the tools to read it aloud,
+// copy and clear it, and the export bar. It asks the app's pen link owner to start the link
+// after its first frame and to stop it when the screen goes away.
 class HomePage : public Page {
     Q_OBJECT
 public:
@@ -52,27 +55,30 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void afterFirstFrame();
-    // Stores the scan language and rebuilds the screen.
+    // Stores the scan language and refreshes the screen.
     void setScanLanguage(const LanguageChoice &language);
-    QCoro::Task<> _checkBluePermission();
-    void build();
-    void buildConnectionRow();
-    // Tells a connected pen the scan language; done with every rebuild of the connection row.
+    // Shows the connection, the languages and the reading state anew, and tells a connected pen
+    // the scan language.
+    void refresh();
+    void showConnection();
+    // Tells a connected pen the scan language; done with every refresh of the connection.
     void sendScanLanguageToPen();
-    void buildTextArea();
+    // After every update of the scanned text: logs it, and tells the speech controller whether
+    // the text changed.
+    void noteTextUpdate();
     // The switch follows the setting; where typing cannot work it is off, disabled and says why.
-    void buildTypeIntoApps();
-    // Names the language rows by their label and value, as assistive technology reads them.
+    void showTypeIntoApps();
     // The read aloud button's description, whether it is reading or paused, and the
     // announcement of a change between the two.
     void describeReading();
+    // Names the language rows by their label and value, as assistive technology reads them.
     void nameLanguageRows();
     void retranslate();
 
     BLEStateProvider *m_state = nullptr;
     BLEResultProvider *m_result = nullptr;
     TypeIntoAppsProvider *m_typeIntoApps = nullptr;
+    QPointer<PenLinkOwner> m_penLink; // the app may go first
     SpeechController *m_speech;
     LanguageChoice m_scanLanguage{QStringLiteral("en-US"), QString()};
     TextFingerprint m_lastText; // the text at the last change, not a copy of it

@@ -2,21 +2,17 @@
 
 #include "l10n/s.h"
 #include "navigation/navigator.h"
-#include "state/speech_controller.h"
 #include "state/language_provider.h"
+#include "state/speech_languages.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
 #include "utils/ui_utils.h"
-#include "widgets/asset_images.h"
 #include "widgets/row_list.h"
 #include "widgets/tap_row.h"
 #include "widgets/title_bar.h"
 
 #include <QEvent>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -29,10 +25,10 @@ using namespace Qt::StringLiterals;
 
 namespace scrivio {
 
-LandPage::LandPage(QString selectedName, QString voicesJson, QWidget *parent)
+LandPage::LandPage(QString selectedName, std::optional<QList<platform::TtsVoice>> voices, QWidget *parent)
     : Page(parent)
     , m_selectedName(std::move(selectedName))
-    , m_voicesJson(std::move(voicesJson))
+    , m_voices(std::move(voices))
     , m_titleBar(new TitleBar(this))
 {
     setObjectName(u"landPage"_s);
@@ -107,7 +103,8 @@ void LandPage::_loadAsset()
     const QString uiLocale = interfaceLanguage ? interfaceLanguage->locale() : u"en"_s;
     const QString key = u"subname_"_s + uiLocale;
     const QJsonArray entries = UIUtils::getConfigLanguages().value_or(QJsonArray());
-    LoggerUtils::d(u"load language:%1, %2"_s.arg(entries.size()).arg(m_voicesJson.size()));
+    // The second number is the length of the voice list as the log shows it.
+    LoggerUtils::d(u"load language:%1, %2"_s.arg(entries.size()).arg(m_voices ? voicesText(*m_voices).size() : 0));
 
     QList<LanguageChoice> rows;
     if (!entries.isEmpty()) {
@@ -115,31 +112,7 @@ void LandPage::_loadAsset()
             for (const QJsonValue entry : entries)
                 rows.append(LanguageChoice::fromListEntry(entry.toObject(), key));
         } else {
-            QJsonParseError error;
-            const QJsonDocument voices = QJsonDocument::fromJson(m_voicesJson.toUtf8(), &error);
-            if (!voices.isArray()) {
-                LoggerUtils::d(u"load source error:"_s
-                               + (error.error != QJsonParseError::NoError ? error.errorString() : u"not a list"_s));
-            }
-            for (const QJsonValue voiceValue : voices.array()) {
-                const QJsonObject voice = voiceValue.toObject();
-                const QString locale = languageIdOfVoiceLocale(voice.value(u"locale"_s).toString());
-                for (const QJsonValue entry : entries) {
-                    const LanguageChoice language = LanguageChoice::fromListEntry(entry.toObject(), key);
-                    LoggerUtils::d(u"load langId:"_s + language.id + u", "_s + locale);
-                    if (language.id != locale)
-                        continue;
-                    const bool listed = std::any_of(rows.begin(), rows.end(),
-                                                    [&](const LanguageChoice &row) { return row.id == language.id; });
-                    if (listed)
-                        break;
-                    const QString voiceName = cleanVoiceName(voice.value(u"name"_s).toString());
-                    const QString shown = voiceChoiceName(language.name, voiceName);
-                    LoggerUtils::d(u"newName:"_s + shown + u", voice:"_s + voiceName + u", name:"_s + language.name);
-                    rows.append(LanguageChoice{language.id, shown});
-                    break;
-                }
-            }
+            rows = speechLanguageChoices(*m_voices, entries, key);
         }
         std::stable_sort(rows.begin(), rows.end(),
                          [](const LanguageChoice &a, const LanguageChoice &b) { return a.name < b.name; });
@@ -152,27 +125,11 @@ void LandPage::_loadAsset()
 
 void LandPage::showRows()
 {
-    const QPixmap marker = assetPixmap(u"assets/images/ic_list_Selected20.png"_s, QSize(24, 24));
     for (qsizetype index = 0; index < m_languages.size(); ++index) {
         const QString name = m_languages.at(index).name;
-        auto *row = new TapRow;
+        TapRow *row = m_list->addChoice(name, name == m_selectedName, 48);
         row->setObjectName(u"languageRow%1"_s.arg(index));
-        row->setAccessibleName(name);
-        row->setFixedHeight(48);
-        row->setFrameShape(QFrame::NoFrame);
-        row->setStyleSheet(u"scrivio--TapRow { border-bottom: 1px solid #E6E0E9; }"_s);
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(16, 0, 16, 0);
-        rowLayout->addWidget(new QLabel(name, row), 1);
-        if (name == m_selectedName) {
-            auto *selected = new QLabel(row);
-            selected->setObjectName(u"selectedMarker"_s);
-            selected->setPixmap(marker);
-            rowLayout->addWidget(selected);
-            row->setSelected(true);
-        }
         connect(row, &TapRow::tapped, this, [this, index] { _clickLanguageItem(int(index)); });
-        m_list->addRow(row);
     }
     QList<QWidget *> focusOrder{m_titleBar->backButton()};
     for (TapRow *row : m_list->rows())

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "navigation/page.h"
+#include "scrivio/platform/text_to_speech.h"
 #include "state/language_choice.h"
 
 #include <QList>
+
+#include <optional>
 
 namespace scrivio {
 
@@ -16,11 +19,13 @@ class TitleBar;
 class LandPage : public Page {
     Q_OBJECT
 public:
-    LandPage(QString selectedName, QString voicesJson, QWidget *parent = nullptr);
+    // Without voices, the list of scan languages; with them (also none), of speech languages.
+    explicit LandPage(QString selectedName, std::optional<QList<platform::TtsVoice>> voices = std::nullopt,
+                      QWidget *parent = nullptr);
 
     void initState() override;
 
-    bool synthesisMode() const { return !m_voicesJson.isEmpty(); }
+    bool synthesisMode() const { return m_voices.has_value(); }
     // The rows, named in the interface language.
     const QList<LanguageChoice> &languages() const { return m_languages; }
     QString nameKey() const { return QStringLiteral("subname_") + m_uiLocale; }
@@ -36,7 +41,7 @@ private:
     void retranslate();
 
     QString m_selectedName;
-    QString m_voicesJson;
+    std::optional<QList<platform::TtsVoice>> m_voices;
     QList<LanguageChoice> m_languages;
     QString m_uiLocale;
     TitleBar *m_titleBar;

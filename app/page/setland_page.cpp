@@ -5,14 +5,11 @@
 #include "navigation/navigator.h"
 #include "state/language_provider.h"
 #include "utils/shared_pre_utils.h"
-#include "widgets/asset_images.h"
 #include "widgets/row_list.h"
 #include "widgets/tap_row.h"
 #include "widgets/title_bar.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,28 +42,13 @@ void setlandPage::initState()
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
     layout->addWidget(m_list);
-    const QPixmap marker = assetPixmap(u"assets/images/ic_list_Selected20.png"_s, QSize(24, 24));
     const auto &languages = interfaceLanguages();
     QList<QWidget *> focusOrder{m_titleBar->backButton()};
     for (int position = 0; position < languages.size(); ++position) {
         const QString &name = languages.at(position).name;
-        auto *row = new TapRow(this);
+        TapRow *row = m_list->addChoice(name, name == currentLanguageName, 52);
         row->setObjectName(u"interfaceLanguage%1"_s.arg(position));
-        row->setAccessibleName(name);
-        row->setFixedHeight(52);
-        row->setStyleSheet(u"scrivio--TapRow { border-bottom: 1px solid #E6E0E9; }"_s);
-        auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(16, 0, 16, 0);
-        rowLayout->addWidget(new QLabel(name, row), 1);
-        if (name == currentLanguageName) {
-            auto *selected = new QLabel(row);
-            selected->setObjectName(u"selectedMarker"_s);
-            selected->setPixmap(marker);
-            rowLayout->addWidget(selected);
-            row->setSelected(true);
-        }
         connect(row, &TapRow::tapped, this, [this, position] { choose(position); });
-        m_list->addRow(row);
         focusOrder.append(row);
     }
     layout->addStretch();

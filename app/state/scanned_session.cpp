@@ -14,15 +14,17 @@ using namespace Qt::StringLiterals;
 
 namespace scrivio {
 
-ScannedSession::ScannedSession(QTextDocument *document, QString path, QObject *parent)
+ScannedSession::ScannedSession(QTextDocument *document, QString path, QObject *parent, const TickerFactory &makeTicker)
     : QObject(parent)
     , m_document(document)
     , m_path(std::move(path))
+    , m_saveTimer(makeTicker())
 {
     m_writer.setMaxThreadCount(1);
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(kSaveDelay);
-    connect(&m_saveTimer, &QTimer::timeout, this, &ScannedSession::saveInBackground);
+    connect(m_saveTimer.get(), &Ticker::timeout, this, [this] {
+        m_saveDue = false;
+        saveInBackground();
+    });
     restore();
     connect(m_document, &QTextDocument::contentsChanged, this, &ScannedSession::saveSoon);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &ScannedSession::flush);
@@ -71,8 +73,14 @@ void ScannedSession::saveSoon()
 {
     m_dirty = true;
     // Not restarted by later changes: a steady stream of edits is saved every delay.
-    if (m_enabled && !m_saveTimer.isActive())
-        m_saveTimer.start();
+    if (m_enabled && !m_saveDue)
+        startSaveTimer();
+}
+
+void ScannedSession::startSaveTimer()
+{
+    m_saveDue = true;
+    m_saveTimer->start(kSaveDelay, Ticker::Repeat::Once);
 }
 
 void ScannedSession::saveInBackground()
@@ -82,7 +90,7 @@ void ScannedSession::saveInBackground()
     if (m_writing) {
         // The writer is still busy (a slow disk): the newest text goes next time, not a queue
         // of old copies.
-        m_saveTimer.start();
+        startSaveTimer();
         return;
     }
     const QString text = scanned_text::text(m_document);
@@ -93,7 +101,12 @@ void ScannedSession::saveInBackground()
         m_lastSaveFailed = !result.saved;
         m_writing = false;
         QMetaObject::invokeMethod(
-            this, [this, result] { saved(result); }, Qt::QueuedConnection);
+            this,
+            [this, result] {
+                saved(result);
+                emit backgroundSaveDone();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -124,7 +137,8 @@ void ScannedSession::tellUserOnce(bool diskFull)
 
 void ScannedSession::flush()
 {
-    m_saveTimer.stop();
+    m_saveDue = false;
+    m_saveTimer->stop();
     m_writer.waitForDone();
     if (!m_enabled || !m_document || !(m_dirty || m_lastSaveFailed))
         return;

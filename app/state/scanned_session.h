@@ -1,15 +1,16 @@
 #pragma once
 
 #include "session_file.h"
+#include "utils/ticker.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 
 class QTextDocument;
 
@@ -31,8 +32,9 @@ public:
     // path is the session file. A file with content that cannot be read is kept aside under a
     // new name and the document starts empty; a file that cannot be opened, or not kept aside,
     // is left as it is and this run does not save over it. Destroy the session before the
-    // document so that its last changes are saved.
-    ScannedSession(QTextDocument *document, QString path, QObject *parent = nullptr);
+    // document so that its last changes are saved. makeTicker makes the timer of the save delay.
+    ScannedSession(QTextDocument *document, QString path, QObject *parent = nullptr,
+                   const TickerFactory &makeTicker = makeQtTicker);
     ~ScannedSession() override;
 
     // Writes a pending change now, on the calling thread, once every save under way is done.
@@ -42,19 +44,25 @@ public:
     // False when this run does not save (the saved file could not be read and is kept as it is).
     bool saving() const { return m_enabled; }
 
+signals:
+    // A save on the writer thread is done, written or not; a failure is logged and told by then.
+    void backgroundSaveDone();
+
 private:
     void restore();
     void stopSaving(const QString &why);
     void saveSoon();
+    void startSaveTimer();
     void saveInBackground();
     void saved(const session_file::SaveResult &result);
     void tellUserOnce(bool diskFull = false);
 
     QPointer<QTextDocument> m_document;
     const QString m_path;
-    QTimer m_saveTimer;
+    std::unique_ptr<Ticker> m_saveTimer;
     QThreadPool m_writer;
     bool m_enabled = true;
+    bool m_saveDue = false;              // the save timer is running
     bool m_dirty = false;                // changed since the text was last handed to the writer
     bool m_failing = false;              // the last save failed (logged once until one succeeds)
     bool m_userTold = false;             // the user was told that the text is not being saved

@@ -1,6 +1,7 @@
 #include "speech_controller.h"
 
 #include "scrivio/service_registry.h"
+#include "state/speech_languages.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
 
@@ -23,43 +24,6 @@ QString ttsStateText(TtsState state)
         break;
     }
     return u"TtsState.stopped"_s;
-}
-
-QString languageIdOfVoiceLocale(const QString &locale)
-{
-    if (locale == u"zh"_s || locale.contains(u"zh-Hans"_s))
-        return u"zh-CN"_s;
-    if (locale.contains(u"zh-Hant"_s))
-        return u"zh-HK"_s;
-    if (locale == u"en"_s)
-        return u"en-US"_s;
-    return locale;
-}
-
-QString cleanVoiceName(const QString &name)
-{
-    return QString(name).remove(u" Desktop"_s).remove(u"-network"_s);
-}
-
-namespace {
-
-// Whether text begins with prefix as whole words: "English" begins "English (America)", not
-// "Englishman".
-bool beginsWithWords(const QString &text, const QString &prefix)
-{
-    return text.startsWith(prefix) && (text.size() == prefix.size() || !text.at(prefix.size()).isLetterOrNumber());
-}
-
-} // namespace
-
-QString voiceChoiceName(const QString &languageName, const QString &voiceName)
-{
-    const QString voice = cleanVoiceName(voiceName);
-    if (voice.isEmpty() || beginsWithWords(languageName, voice))
-        return languageName;
-    if (beginsWithWords(voice, languageName))
-        return voice;
-    return languageName + u' ' + voice;
 }
 
 SpeechController::SpeechController(std::function<QString()> text, QObject *parent)

@@ -93,18 +93,4 @@ private:
     bool m_followingWords = false;
 };
 
-// The language id a voice's locale stands for: "zh" and "zh-Hans..." are "zh-CN",
-// "zh-Hant..." "zh-HK", "en" "en-US"; others stay as they are.
-QString languageIdOfVoiceLocale(const QString &locale);
-
-// A voice's name as the language choices show it: without the engines' " Desktop" and
-// "-network" marks.
-QString cleanVoiceName(const QString &name);
-
-// The name a language choice shows for a voice of the language: the language's name and the
-// voice's (cleaned), each once. A voice named after its language ("German", "English (America)",
-// as eSpeak NG names its voices) shows the longer of the two names alone. The shown name always
-// contains the voice's, which is how the speech controller finds the voice again.
-QString voiceChoiceName(const QString &languageName, const QString &voiceName);
-
 } // namespace scrivio

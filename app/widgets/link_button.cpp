@@ -2,9 +2,9 @@
 
 #include "accessible_factory.h"
 #include "focus_ring.h"
+#include "pressable_accessible.h"
 #include "theme/app_theme.h"
 
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -15,10 +15,10 @@ namespace {
 // Room around the text for the focus ring.
 constexpr int kPadding = kFocusRingWidth + 3;
 
-class LinkAccessible : public QAccessibleWidget {
+class LinkAccessible : public PressableAccessible {
 public:
     explicit LinkAccessible(LinkButton *link)
-        : QAccessibleWidget(link, QAccessible::Link)
+        : PressableAccessible(link, QAccessible::Link)
     {
     }
 
@@ -30,16 +30,9 @@ public:
         return text;
     }
 
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            link()->click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
 private:
+    void press() override { link()->click(); }
+
     LinkButton *link() const { return qobject_cast<LinkButton *>(widget()); }
 };
 

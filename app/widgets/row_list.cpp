@@ -1,11 +1,14 @@
 #include "row_list.h"
 
 #include "accessible_factory.h"
+#include "asset_images.h"
 #include "tap_row.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,6 +53,26 @@ void RowList::addRow(TapRow *row)
         setCurrentRow(row);
     else
         row->setFocusPolicy(Qt::ClickFocus);
+}
+
+TapRow *RowList::addChoice(const QString &name, bool selected, int height)
+{
+    auto *row = new TapRow;
+    row->setAccessibleName(name);
+    row->setFixedHeight(height);
+    row->setStyleSheet(QStringLiteral("scrivio--TapRow { border-bottom: 1px solid #E6E0E9; }"));
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(16, 0, 16, 0);
+    rowLayout->addWidget(new QLabel(name, row), 1);
+    if (selected) {
+        auto *mark = new QLabel(row);
+        mark->setObjectName(QStringLiteral("selectedMarker"));
+        mark->setPixmap(assetPixmap(QStringLiteral("assets/images/ic_list_Selected20.png"), QSize(24, 24)));
+        rowLayout->addWidget(mark);
+        row->setSelected(true);
+    }
+    addRow(row);
+    return row;
 }
 
 void RowList::focusCurrentRow()

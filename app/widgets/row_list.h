@@ -24,6 +24,8 @@ public:
 
     // Adds row below the others. A row that is already selected becomes the current row.
     void addRow(TapRow *row);
+    // Adds a row that shows a choice's name, with the selection mark when it is the current one.
+    TapRow *addChoice(const QString &name, bool selected, int height);
     const QList<TapRow *> &rows() const { return m_rows; }
 
     TapRow *currentRow() const { return m_current; }

@@ -1,8 +1,8 @@
 #include "state_tool_button.h"
 
 #include "accessible_factory.h"
+#include "pressable_accessible.h"
 
-#include <QAccessibleWidget>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
@@ -11,10 +11,10 @@ namespace scrivio {
 namespace {
 
 // A push button that can be pressed and is checked or not.
-class StateToolButtonAccessible : public QAccessibleWidget {
+class StateToolButtonAccessible : public PressableAccessible {
 public:
     explicit StateToolButtonAccessible(StateToolButton *button)
-        : QAccessibleWidget(button, QAccessible::Button)
+        : PressableAccessible(button, QAccessible::Button)
     {
     }
 
@@ -26,16 +26,10 @@ public:
         state.pressed = button()->isDown();
         return state;
     }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == pressAction())
-            button()->click();
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
 
 private:
+    void press() override { button()->click(); }
+
     StateToolButton *button() const { return static_cast<StateToolButton *>(widget()); }
 };
 

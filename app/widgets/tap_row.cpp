@@ -2,8 +2,8 @@
 
 #include "accessible_factory.h"
 #include "focus_ring.h"
+#include "pressable_accessible.h"
 
-#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,10 +12,10 @@ namespace scrivio {
 
 namespace {
 
-class TapRowAccessible : public QAccessibleWidget {
+class TapRowAccessible : public PressableAccessible {
 public:
     explicit TapRowAccessible(TapRow *row)
-        : QAccessibleWidget(row)
+        : PressableAccessible(row)
     {
     }
 
@@ -44,16 +44,9 @@ public:
     QAccessibleInterface *child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
 
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction())
-            row()->activate();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
 private:
+    void press() override { row()->activate(); }
+
     TapRow *row() const { return qobject_cast<TapRow *>(widget()); }
 };
 

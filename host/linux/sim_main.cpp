@@ -2,12 +2,9 @@
 // Bluetooth stack, playing the scenario file, or the demo scenario that comes with it when none
 // is given. For demos without a pen and end-to-end tests.
 #include "host_files.h"
-#include "permission_plugin.h"
+#include "host_plugins.h"
 #include "run_host.h"
 #include "simulated_pen_plugin.h"
-#include "text_injector_plugin.h"
-#include "tts_plugin.h"
-#include "url_launcher_plugin.h"
 
 #include <cstdio>
 #include <string>
@@ -16,13 +13,7 @@ namespace {
 
 void registerSimulatedPlugins(ScrivioEngineRef engine)
 {
-    TextToSpeechWindowsRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_TTS_PLUGIN_NAME));
-    PermissionHandlerWindowsRegisterWithRegistrar(
-        ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_PERMISSION_PLUGIN_NAME));
-    SimulatedPenRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_SIMULATED_PEN_PLUGIN_NAME));
-    UrlLauncherWindowsRegisterWithRegistrar(ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_URL_LAUNCHER_PLUGIN_NAME));
-    TextInjectorWindowsRegisterWithRegistrar(
-        ScrivioEngineGetPluginRegistrar(engine, SCRIVIO_TEXT_INJECTOR_PLUGIN_NAME));
+    RegisterHostPlugins(engine, SimulatedPenRegisterWithRegistrar, SCRIVIO_SIMULATED_PEN_PLUGIN_NAME);
 }
 
 } // namespace

@@ -102,10 +102,10 @@ private slots:
                                   << Title([](const S &s) { return s.text_settings(); });
         QTest::newRow("interface language") << Screen([]() -> Page * { return new setlandPage; })
                                             << Title([](const S &s) { return s.text_interface_language(); });
-        QTest::newRow("scan language") << Screen([]() -> Page * { return new LandPage(u"English(US)"_s, QString()); })
+        QTest::newRow("scan language") << Screen([]() -> Page * { return new LandPage(u"English(US)"_s); })
                                        << Title([](const S &s) { return s.text_select_language(); });
         QTest::newRow("read voice") << Screen([]() -> Page * {
-            return new LandPage(u"English(US)"_s, uR"([{"name":"Zira Desktop","locale":"en-US"}])"_s);
+            return new LandPage(u"English(US)"_s, QList<platform::TtsVoice>{{u"Zira Desktop"_s, u"en-US"_s}});
         }) << Title([](const S &s) { return s.text_select_language(); });
         QTest::newRow("about") << Screen([]() -> Page * { return new aboutPage; })
                                << Title([](const S &s) { return s.text_about(); });

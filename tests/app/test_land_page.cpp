@@ -10,12 +10,14 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace scrivio;
+using Voices = QList<platform::TtsVoice>;
 
 class TestLandPage : public QObject {
     Q_OBJECT
@@ -39,7 +41,7 @@ private slots:
 
     void scanLanguagesAreSortedAndTheChoiceIsMarked()
     {
-        LandPage *page = open(u"German"_s, QString());
+        LandPage *page = open(u"German"_s);
         QStringList names;
         for (const LanguageChoice &row : page->languages())
             names.append(row.name);
@@ -57,7 +59,7 @@ private slots:
     void namesFollowTheInterfaceLanguage()
     {
         m_app->languageProvider()->changeLanguage(u"de"_s);
-        LandPage *page = open(u"German"_s, QString()); // stored in English before the change
+        LandPage *page = open(u"German"_s); // stored in English before the change
         QVERIFY(page->findChildren<QLabel *>(u"selectedMarker"_s).isEmpty());
         QCOMPARE(page->nameKey(), u"subname_de"_s);
         QVERIFY(page->languages().contains(LanguageChoice{u"ja-JP"_s, u"Japanisch"_s}));
@@ -72,9 +74,11 @@ private slots:
 
     void voicesBecomeOneRowPerLanguage()
     {
-        const QString voices = uR"([{"name":"Zira Desktop","locale":"en-US"},{"name":"David","locale":"en-US"},
-            {"name":"Huihui","locale":"zh"},{"name":"Tracy-network","locale":"zh-Hant-HK"},
-            {"name":"Nobody","locale":"xx-XX"}])"_s;
+        const Voices voices{{u"Zira Desktop"_s, u"en-US"_s},
+                            {u"David"_s, u"en-US"_s},
+                            {u"Huihui"_s, u"zh"_s},
+                            {u"Tracy-network"_s, u"zh-Hant-HK"_s},
+                            {u"Nobody"_s, u"xx-XX"_s}};
         LandPage *page = open(u"English Zira"_s, voices);
         QStringList rows;
         for (const LanguageChoice &row : page->languages())
@@ -91,9 +95,8 @@ private slots:
     void voicesNamedAfterTheirLanguageAreNamedOnce()
     {
         // eSpeak NG names its voices after their languages.
-        const QString voices =
-            uR"json([{"name":"German","locale":"de-DE"},{"name":"English (America)","locale":"en-US"},
-            {"name":"Portuguese (Brazil)","locale":"pt-BR"}])json"_s;
+        const Voices voices{
+            {u"German"_s, u"de-DE"_s}, {u"English (America)"_s, u"en-US"_s}, {u"Portuguese (Brazil)"_s, u"pt-BR"_s}};
         LandPage *page = open(u"German"_s, voices);
         QStringList rows;
         for (const LanguageChoice &row : page->languages())
@@ -102,14 +105,15 @@ private slots:
         QCOMPARE(page->findChildren<QLabel *>(u"selectedMarker"_s).size(), 1);
     }
 
-    void brokenVoicesAndBadIndexesAreLogged()
+    void noVoicesAndBadIndexesAreLogged()
     {
-        LandPage *page = open(QString(), u"{\"not\": \"a list\"}"_s);
+        LandPage *page = open(QString(), Voices{});
         QVERIFY(page->languages().isEmpty());
         page->_clickLanguageItem(0);
         QCOMPARE(m_app->navigator()->top(), page);
         const QString log = test::todaysLogText(m_folder->path());
-        QVERIFY(log.contains(u"  load source error:"_s));
+        // The length of the voice list as the log shows it: "[]".
+        QVERIFY(log.contains(QRegularExpression(u"  load language:\\d+, 2\n"_s)));
         QVERIFY(log.contains(u"  click language index is illegal:0, true"_s));
         m_app->navigator()->pop();
         QVERIFY(!QCoro::waitFor(*m_pending).isValid());
@@ -117,7 +121,7 @@ private slots:
 
     void theListAndItsRowsAreNamedAndTheChoiceIsSelected()
     {
-        LandPage *page = open(u"German"_s, QString());
+        LandPage *page = open(u"German"_s);
         QAccessibleInterface *list =
             QAccessible::queryAccessibleInterface(page->findChild<QWidget *>(u"languageList"_s));
         QVERIFY(list);
@@ -141,7 +145,7 @@ private slots:
 
     void pressingARowChoosesItsLanguage()
     {
-        LandPage *page = open(u"German"_s, QString());
+        LandPage *page = open(u"German"_s);
         const auto japanese =
             std::find(page->languages().begin(), page->languages().end(), LanguageChoice{u"ja-JP"_s, u"Japanese"_s});
         QVERIFY(japanese != page->languages().end());
@@ -157,7 +161,7 @@ private slots:
 
     void backReturnsNothingAndStoresNothing()
     {
-        LandPage *page = open(u"English"_s, QString());
+        LandPage *page = open(u"English"_s);
         Q_UNUSED(page);
         m_app->navigator()->pop();
         QVERIFY(!QCoro::waitFor(*m_pending).isValid());
@@ -165,12 +169,15 @@ private slots:
     }
 
 private:
-    LandPage *open(const QString &selected, const QString &voices)
+    LandPage *open(const QString &selected, std::optional<Voices> voices = std::nullopt)
     {
-        auto *page = new LandPage(selected, voices);
+        // The rows load after the first frame, and the screen logs when they are there.
+        const auto loads = [this] { return test::todaysLogText(m_folder->path()).count(u"=====load sources:"_s); };
+        const qsizetype loadsBefore = loads();
+        auto *page = new LandPage(selected, std::move(voices));
         m_pending.reset();
         m_pending.emplace(m_app->navigator()->push(page));
-        QTest::qWait(20); // the rows load after the first frame
+        [&] { QTRY_COMPARE(loads(), loadsBefore + 1); }();
         return page;
     }
 

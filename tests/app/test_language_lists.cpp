@@ -24,8 +24,8 @@ using namespace scrivio;
 
 namespace {
 
-const QString kVoices = uR"([{"name":"Zira Desktop","locale":"en-US"},{"name":"Huihui","locale":"zh"},
-    {"name":"Tracy-network","locale":"zh-Hant-HK"}])"_s;
+const QList<platform::TtsVoice> kVoices{
+    {u"Zira Desktop"_s, u"en-US"_s}, {u"Huihui"_s, u"zh"_s}, {u"Tracy-network"_s, u"zh-Hant-HK"_s}};
 
 // Whether all of widget is in view: inside each of the widgets it sits in.
 bool wholeInView(const QWidget *widget)
@@ -192,7 +192,7 @@ private:
             m_app->languageProvider()->changeLanguage(language->code);
             page = new setlandPage;
         } else {
-            page = new LandPage(choice, screen == u"read voices"_s ? kVoices : QString());
+            page = new LandPage(choice, screen == u"read voices"_s ? std::optional(kVoices) : std::nullopt);
         }
         m_pending.emplace(m_app->navigator()->push(page));
         auto *list = page->findChild<RowList *>();

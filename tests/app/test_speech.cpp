@@ -1,9 +1,10 @@
 #include "fake_text_to_speech.h"
 #include "fakes.h"
 #include "log_reader.h"
-#include "state/speech_controller.h"
 #include "registry_scope.h"
 #include "services/qt_preference_store.h"
+#include "state/speech_controller.h"
+#include "state/speech_languages.h"
 #include "utils/shared_pre_utils.h"
 
 #include <QSignalSpy>
@@ -178,25 +179,6 @@ private slots:
         m_speech.emplace([this] { return m_text; });
         m_speech->_initTTS();
         QCOMPARE(m_speech->playSpeed(), 0.8);
-    }
-
-    // The home screen's default voice and the language list name a voice alike.
-    void voiceNamesLoseTheEngineMarks_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("cleaned");
-        QTest::newRow("Desktop") << u"Microsoft Zira Desktop"_s << u"Microsoft Zira"_s;
-        QTest::newRow("network") << u"Aria-network"_s << u"Aria"_s;
-        QTest::newRow("both") << u"Aria Desktop-network"_s << u"Aria"_s;
-        QTest::newRow("every occurrence") << u"A Desktop B Desktop"_s << u"A B"_s;
-        QTest::newRow("the mark only with its space or hyphen") << u"Desktop network"_s << u"Desktop network"_s;
-        QTest::newRow("plain") << u"Anna"_s << u"Anna"_s;
-    }
-    void voiceNamesLoseTheEngineMarks()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, cleaned);
-        QCOMPARE(cleanVoiceName(name), cleaned);
     }
 
     // Each name once; the shown name still chooses the voice it names.

@@ -19,7 +19,6 @@ using namespace scrivio;
 using platform::BleAvailability;
 using platform::BleConnectionState;
 using platform::BleNotificationMode;
-using Notifications = QList<QByteArray>;
 using Call = test::FakeBleCentral::Call;
 using Services = platform::BleResult<QList<platform::BleService>>;
 using Notice = BLEAbs::Notice;
@@ -417,125 +416,30 @@ private slots:
         QVERIFY(m_central->disconnects.size() == 1);
     }
 
-    void framesBecomeScannedText_data()
+    void aFrameFromThePenIsJoinedInTheLanguageTheLinkIsTold()
     {
-        QTest::addColumn<QString>("languageId");
-        QTest::addColumn<Notifications>("notifications");
-        QTest::addColumn<QString>("appended");
-        const QByteArray cafe("caf\xc3\xa9");
-        QTest::newRow("Hello world") << u"en-US"_s << Notifications{kStart, "Hello", " world", kEnd}
-                                     << u"Hello world "_s;
-        QTest::newRow("Japanese joins as is")
-            << u"ja-JP"_s << Notifications{kStart, "Hello", " world", kEnd} << u"Hello world"_s;
-        QTest::newRow("Chinese joins as is")
-            << u"zh-CN"_s << Notifications{kStart, " \xe4\xbd\xa0 ", kEnd} << u" 你 "_s;
-        QTest::newRow("character split") << u"en-US"_s << Notifications{kStart, cafe.left(4), cafe.mid(4), kEnd}
-                                         << u"café "_s;
-        QTest::newRow("trimmed") << u"en-US"_s << Notifications{kStart, "\n  two words \t", kEnd} << u"two words "_s;
-        QTest::newRow("191 before START] is text") << u"en-US"_s
-                                                   << Notifications{"old",
-                                                                    QByteArray("\xbf"
-                                                                               "START]"),
-                                                                    "new", kEnd}
-                                                   << u"old\uFFFDSTART]new "_s;
-        QTest::newRow("191 before END] is text") << u"en-US"_s
-                                                 << Notifications{kStart, "a",
-                                                                  QByteArray("\xbf"
-                                                                             "END]"),
-                                                                  kEnd}
-                                                 << u"a\uFFFDEND] "_s;
-        QTest::newRow("bytes after END lost") << u"en-US"_s << Notifications{kStart, "a", "[END]b"} << u"a "_s;
-        QTest::newRow("empty frame") << u"en-US"_s << Notifications{kStart, kEnd} << QString();
-        QTest::newRow("white space only") << u"en-US"_s << Notifications{kStart, "   ", kEnd} << u" "_s;
-        QTest::newRow("end without start") << u"en-US"_s << Notifications{"early", kEnd} << u"early "_s;
-        QTest::newRow("malformed UTF-8") << u"en-US"_s << Notifications{kStart, "a\xff", kEnd} << u"a\uFFFD "_s;
-    }
-    void framesBecomeScannedText()
-    {
-        QFETCH(QString, languageId);
-        QFETCH(Notifications, notifications);
-        QFETCH(QString, appended);
         connectPen();
-        QCoro::waitFor(m_link->sendData(u"langId:"_s + languageId));
-        for (const QByteArray &notification : notifications)
+        m_link->setScanLanguage(u"ja-JP"_s);
+        QCOMPARE(m_link->langId(), u"ja-JP"_s);
+        for (const QByteArray &notification : {kStart, QByteArray(" Hi "), kEnd})
             m_central->notify(kPen, notification);
-        QCOMPARE(scansReceived(), QStringList{appended});
-    }
-
-    void markersAreFoundAsWholeBytes_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("start");
-        QTest::addColumn<bool>("end");
-        QTest::newRow("start marker") << kStart << true << false;
-        QTest::newRow("end marker") << kEnd << false << true;
-        QTest::newRow("191 then START]") << QByteArray("\xbf"
-                                                       "START]")
-                                         << false << false;
-        QTest::newRow("191 then END]") << QByteArray("\xbf"
-                                                     "END]")
-                                       << false << false;
-        QTest::newRow("191 then END], then a real one") << QByteArray("\xbf"
-                                                                      "END][END]")
-                                                        << false << true;
-        QTest::newRow("end marker, then text") << QByteArray("[END]abc") << false << true;
-        QTest::newRow("text, then start marker") << QByteArray("ab[START]") << true << false;
-        QTest::newRow("marker cut short") << QByteArray("[END") << false << false;
-        QTest::newRow("no bytes") << QByteArray() << false << false;
-    }
-    void markersAreFoundAsWholeBytes()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(bool, start);
-        QFETCH(bool, end);
-        const QString decimal = pen_protocol::decimalText(bytes);
-        QCOMPARE(pen_protocol::containsMarker(decimal, pen_protocol::kStartMarker), start);
-        QCOMPARE(pen_protocol::containsMarker(decimal, pen_protocol::kEndMarker), end);
-    }
-
-    void overlongFramesAreDropped_data()
-    {
-        QTest::addColumn<int>("frameBytes");
-        QTest::addColumn<bool>("delivered");
-        const int limit = int(pen_protocol::kMaxFrameBytes);
-        QTest::newRow("exactly the limit") << limit << true;
-        QTest::newRow("one byte over") << limit + 1 << false;
-        QTest::newRow("endless") << 16 * limit << false;
-    }
-    void overlongFramesAreDropped()
-    {
-        QFETCH(int, frameBytes);
-        QFETCH(bool, delivered);
-        connectPen();
-        m_central->notify(kPen, kStart);
-        qsizetype largest = 0;
-        for (int sent = 0; sent < frameBytes; sent += 500) {
-            m_central->notify(kPen, QByteArray(std::min(500, frameBytes - sent), 'a'));
-            largest = std::max(largest, m_link->receiveBufferSize());
-        }
-        QVERIFY(largest <= pen_protocol::kMaxFrameBytes);
-        m_central->notify(kPen, kEnd);
-        const QStringList frame = delivered ? QStringList{QString(frameBytes, u'a') + u' '} : QStringList();
-        QCOMPARE(scansReceived(), frame);
-        QCOMPARE(logText().count(u"  ble handle receiver data too long, dropped: "_s), delivered ? 0 : 1);
-
-        // Only the frame is lost: the next one arrives whole.
-        for (const QByteArray &notification : {kStart, QByteArray("next"), kEnd})
-            m_central->notify(kPen, notification);
-        QCOMPARE(scansReceived(), frame + QStringList{u"next "_s});
-    }
-
-    void aFloodOfSmallFramesAllArrives()
-    {
-        connectPen();
-        QStringList expected;
-        for (int i = 0; i < 500; ++i) {
-            m_central->notify(kPen, kStart);
-            m_central->notify(kPen, QByteArray::number(i));
-            m_central->notify(kPen, kEnd);
-            expected += QString::number(i) + u' ';
-        }
-        QCOMPARE(scansReceived(), expected);
+        QCOMPARE(scansReceived(), QStringList{u" Hi "_s});
+        // The frame's lines come between the link's own, notification by notification.
+        const QString received = u"ble receiver: "_s + kPen + u", 00002a37-0000-1000-8000-00805f9b34fb"_s;
+        const QString fromPen = u"ble receiver "_s + kPen + u": true, 00002a37-0000-1000-8000-00805f9b34fb:true"_s;
+        const QStringList logged{u"ble update langId:ja-JP"_s,
+                                 received,
+                                 fromPen,
+                                 u"ble handle: true, false"_s,
+                                 u"ble handle receiver data start"_s,
+                                 received,
+                                 fromPen,
+                                 u"ble handle: false, false"_s,
+                                 received,
+                                 fromPen,
+                                 u"ble handle: false, true"_s,
+                                 u"ble handle receiver data end: Hi , langId:ja-JP"_s};
+        QCOMPARE(lastLogged(logged.size()), logged);
     }
 
     void aFrameEndsWithItsConnection_data()
@@ -593,6 +497,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QList<int>, chunks);
         connectPen();
+        // The app tells the link the language, then sends the pen its command.
+        const bool command = text.startsWith(pen_protocol::kLanguageCommandPrefix);
+        if (command)
+            m_link->setScanLanguage(text.sliced(pen_protocol::kLanguageCommandPrefix.size()));
         QVERIFY(QCoro::waitFor(m_link->sendData(text)));
         QList<int> written;
         QByteArray bytes;
@@ -605,6 +513,9 @@ private slots:
         QCOMPARE(written, chunks);
         QCOMPARE(bytes, text.toUtf8());
         QVERIFY(logText().contains(u"  ble send data:"_s + text + u" success"_s));
+        // Sending reads no language out of the command: it is told once, by setScanLanguage.
+        QCOMPARE(logText().count(u"  ble update langId:"_s), command ? 1 : 0);
+        QCOMPARE(m_link->langId(), command ? u"ja-JP"_s : u"en-US"_s);
     }
 
     void aFailedChunkStopsTheCommand()
@@ -620,6 +531,7 @@ private slots:
     {
         createLink();
         QTRY_COMPARE(m_link->availability(), 5);
+        m_link->setScanLanguage(u"ko-KR"_s);
         QVERIFY(!QCoro::waitFor(m_link->sendData(u"langId:ko-KR"_s)));
         QCOMPARE(m_link->langId(), u"ko-KR"_s);
         QVERIFY(m_central->writes.isEmpty());
@@ -634,10 +546,13 @@ private slots:
         QVERIFY(!helper.isOpenBLE());
         helper.checkBLE();
         helper.resetScan();
+        helper.setScanLanguage(u"ja-JP"_s);
         helper.dispose();
 
         helper.init(timing());
         QVERIFY(!helper.isOpenBLE());
+        helper.setScanLanguage(u"ja-JP"_s);
+        QCOMPARE(static_cast<WindowsBle2 *>(helper.ble())->langId(), u"ja-JP"_s);
         // It passes on what its link tells.
         QSignalSpy published(&helper, &BLEHelper::statePublished);
         QTRY_VERIFY(helper.isOpenBLE());
@@ -691,6 +606,7 @@ private:
     }
 
     QString logText() const { return test::todaysLogText(m_documents->path()); }
+    QStringList lastLogged(qsizetype count) const { return test::lastLogEntries(m_documents->path(), count); }
 
     // What the link told through its signals.
     struct Told {

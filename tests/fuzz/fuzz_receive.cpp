@@ -1,27 +1,26 @@
-// Feeds arbitrary notification sequences from a connected pen (and from elsewhere) through the
-// pen link's receive path into the scanned text, and arbitrary texts through the text model.
-// Checks, besides what the sanitizers find: the receive buffer stays bounded, the pen only ever
-// adds to the scanned text, and the text model gives back exactly what was appended.
-#include "fake_ble_central.h"
+// Feeds arbitrary notification sequences through the pen's frame reader into the scanned
+// text, and arbitrary texts through the text model. Checks, besides what the sanitizers find:
+// the receive buffer stays bounded, the reader completes the same scans as a plain reference
+// model of the frame rules, the pen only ever adds to the scanned text, and the text model
+// gives back exactly what was appended.
 #include "fakes.h"
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
+#include "utils/ble/pen_frame_reader.h"
 #include "utils/ble/pen_protocol.h"
-#include "utils/ble/windows_ble2.h"
 
 #include <QApplication>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 using namespace scrivio;
 
 namespace {
-
-const QString kPen = u"AA:BB:CC:DD:EE:01"_s;
 
 // Reads the fuzzer's input a piece at a time; past the end every read is 0.
 class Input {
@@ -55,6 +54,49 @@ void check(bool condition, const char *what)
     }
 }
 
+// The frame rules written the plain way: a marker is its bytes anywhere in a notification
+// (the same as whole bytes of its decimal text), and a frame's text comes from a UTF-8
+// decoder that keeps a leading BOM and replaces what is malformed, a cut-off last character too.
+class ReferenceFrames {
+public:
+    std::optional<QString> take(const QByteArray &notification)
+    {
+        if (notification.contains("[START]")) {
+            clear();
+            return std::nullopt;
+        }
+        if (m_discarding)
+            return std::nullopt;
+        if (!notification.contains("[END]")) {
+            if (m_buffer.size() + notification.size() > pen_protocol::kMaxFrameBytes) {
+                m_buffer.clear();
+                m_discarding = true;
+            } else {
+                m_buffer += notification;
+            }
+            return std::nullopt;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+        const QString text = utf8(m_buffer);
+        m_buffer.clear();
+        const bool withoutSpaces = language == u"ja-JP"_s || language == u"zh-CN"_s || language == u"zh-HK"_s;
+        return text.isEmpty() || withoutSpaces ? text : text.trimmed() + u' ';
+    }
+    void clear()
+    {
+        m_buffer.clear();
+        m_discarding = false;
+    }
+    qsizetype bufferedBytes() const { return m_buffer.size(); }
+
+    QString language = u"en-US"_s;
+
+private:
+    QByteArray m_buffer;
+    bool m_discarding = false;
+};
+
 // The line breaks as the text model gives them back: CRLF, a lone CR and the Unicode line and
 // paragraph separators are one "\n" each.
 QString expectedLines(QString text)
@@ -77,32 +119,6 @@ QString textFrom(Input &input)
     return text;
 }
 
-struct World {
-    std::shared_ptr<test::FakeBleCentral> central;
-    std::unique_ptr<BLEResultProvider> result;
-    std::unique_ptr<WindowsBle2> link;
-
-    World()
-    {
-        central = std::make_shared<test::FakeBleCentral>();
-        ServiceRegistry::instance().add<platform::BleCentral>(central);
-        result = std::make_unique<BLEResultProvider>();
-        link = std::make_unique<WindowsBle2>(PenLinkTiming{1ms, 50ms});
-        // The scans reach the scanned text as the app root wires them.
-        QObject::connect(link.get(), &BLEAbs::scanReceived, result.get(), &BLEResultProvider::updateState);
-        QCoreApplication::processEvents();
-        connectPen();
-    }
-
-    void connectPen()
-    {
-        QCoro::waitFor(link->checkBLE());
-        central->advertise(kPen, u"Scrivio"_s);
-        central->reportConnection(kPen, true);
-        QCoreApplication::processEvents();
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -118,38 +134,51 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    static const QString kLanguages[] = {u"en-US"_s, u"ja-JP"_s, u"zh-CN"_s, u"zh-HK"_s, u"ko-KR"_s};
     Input input(data, size);
-    World world;
-    BLEResultProvider model; // texts appended directly, against an exact expectation
+    PenFrameReader reader;
+    ReferenceFrames reference;
+    BLEResultProvider scanned; // the scans are appended here, as the app root wires them
+    BLEResultProvider model;   // texts appended directly, against an exact expectation
     QString modelExpected;
 
+    const auto receive = [&](const QByteArray &notification) {
+        const std::optional<QString> scan = reader.take(notification);
+        check(scan == reference.take(notification), "the reader's scan differs from the reference's");
+        if (scan) {
+            check(QStringView(*scan).isValidUtf16(), "a scan holds a broken surrogate pair");
+            scanned.updateState(*scan);
+        }
+    };
+
     while (!input.atEnd()) {
-        const QString before = world.result->text();
+        const QString before = scanned.text();
         switch (input.byte() % 9) {
         case 0: // a payload notification
-            world.central->notify(kPen, input.bytes(input.byte() % 40));
+            receive(input.bytes(input.byte() % 40));
             break;
         case 1: // a start marker, maybe with bytes around it
-            world.central->notify(kPen, input.bytes(input.byte() % 3) + "[START]" + input.bytes(input.byte() % 3));
+            receive(input.bytes(input.byte() % 3) + "[START]" + input.bytes(input.byte() % 3));
             break;
         case 2: // an end marker, maybe with bytes around it
-            world.central->notify(kPen, input.bytes(input.byte() % 3) + "[END]" + input.bytes(input.byte() % 3));
+            receive(input.bytes(input.byte() % 3) + "[END]" + input.bytes(input.byte() % 3));
             break;
         case 3: // a long payload, to reach the frame bound
-            world.central->notify(kPen, QByteArray((input.byte() + 1) * 1024, char(input.byte())));
+            receive(QByteArray((input.byte() + 1) * 1024, char(input.byte())));
             break;
-        case 4: // the pen drops and comes back
-            world.central->reportConnection(kPen, false);
-            QCoreApplication::processEvents();
-            world.connectPen();
+        case 4: // the connection ends mid-frame
+            reader.clear();
+            reference.clear();
             break;
-        case 5: // another device, or another characteristic of the pen
-            world.central->notify(u"11:22:33:44:55:66"_s, input.bytes(input.byte() % 16));
-            world.central->notify(kPen, input.bytes(input.byte() % 16), u"0000180f-0000-1000-8000-00805f9b34fb"_s);
+        case 5: // both markers in one notification: it starts a frame
+            receive(input.bytes(input.byte() % 16) + "[END][START]" + input.bytes(input.byte() % 16));
             break;
-        case 6: // a recognition language without or with spaces between scans
-            QCoro::waitFor(world.link->sendData(input.byte() % 2 ? u"langId:ja-JP"_s : u"langId:en-US"_s));
+        case 6: { // a recognition language without or with spaces between scans
+            const QString &language = kLanguages[input.byte() % std::size(kLanguages)];
+            reader.setLanguage(language);
+            reference.language = language;
             break;
+        }
         case 7: { // a text straight into the text model
             const QString text = textFrom(input);
             model.updateState(text);
@@ -160,8 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             QCoreApplication::processEvents();
             break;
         }
-        check(world.link->receiveBufferSize() <= pen_protocol::kMaxFrameBytes, "the receive buffer outgrew a frame");
-        check(world.result->text().startsWith(before), "the pen changed text that was already there");
+        check(reader.bufferedBytes() <= pen_protocol::kMaxFrameBytes, "the receive buffer outgrew a frame");
+        check(reader.bufferedBytes() == reference.bufferedBytes(),
+              "the reader buffered other bytes than the reference");
+        check(scanned.text().startsWith(before), "the pen changed text that was already there");
     }
     check(model.text() == modelExpected, "the text model did not give back what was appended");
     return 0;

@@ -2,6 +2,7 @@
 #include "fifo_rescue.h"
 #include "l10n/s.h"
 #include "log_reader.h"
+#include "manual_clock.h"
 #include "registry_scope.h"
 #include "small_disk.h"
 #include "state/ble_result_provider.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -66,6 +68,7 @@ private slots:
         QVERIFY(m_folder.emplace().isValid());
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
         m_path = m_folder->filePath(u"data/scanned_text.json"_s);
+        m_clock = test::ManualClock();
     }
 
     void theTextComesBackInTheNextRunAsItWas()
@@ -74,7 +77,7 @@ private slots:
         QString expected;
         {
             BLEResultProvider provider;
-            ScannedSession session(provider.textModel(), m_path);
+            ScannedSession session(provider.textModel(), m_path, nullptr, m_clock.tickers());
             for (int i = 0; i < 300; ++i)
                 provider.updateState(u"Scan number %1 without a line break. "_s.arg(i));
             provider.updateState(u"A poem:\nline one\nline two\u00a0!\n"_s);
@@ -82,7 +85,7 @@ private slots:
         } // a normal exit saves at once
 
         BLEResultProvider next;
-        ScannedSession session(next.textModel(), m_path);
+        ScannedSession session(next.textModel(), m_path, nullptr, m_clock.tickers());
         QCOMPARE(next.text(), expected);
         const QTextDocument *document = next.textModel();
         QVERIFY(!next.history()->canUndo()); // the restored text is no step to undo
@@ -94,19 +97,26 @@ private slots:
     void everyChangeIsSavedShortlyAfterClearAndUndoToo()
     {
         BLEResultProvider provider;
-        ScannedSession session(provider.textModel(), m_path);
+        ScannedSession session(provider.textModel(), m_path, nullptr, m_clock.tickers());
         provider.updateState(u"First scan. "_s);
-        QTRY_COMPARE(savedText(m_path), u"First scan. "_s);
+        QVERIFY(saveAfter(session));
+        QCOMPARE(savedText(m_path), u"First scan. "_s);
 
+        // A change within the delay goes with the save already due, not put off by it.
         QTextCursor cursor(provider.textModel());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(u"typed"_s);
-        QTRY_COMPARE(savedText(m_path), u"First scan. typed"_s);
+        m_clock.advance(ScannedSession::kSaveDelay / 2);
+        cursor.insertText(u"!"_s);
+        QVERIFY(saveAfter(session, ScannedSession::kSaveDelay / 2));
+        QCOMPARE(savedText(m_path), u"First scan. typed!"_s);
 
         provider.clear();
-        QTRY_COMPARE(savedText(m_path), QString());
+        QVERIFY(saveAfter(session));
+        QCOMPARE(savedText(m_path), QString());
         provider.history()->undo();
-        QTRY_COMPARE(savedText(m_path), u"First scan. typed"_s);
+        QVERIFY(saveAfter(session));
+        QCOMPARE(savedText(m_path), u"First scan. typed!"_s);
     }
 
     void anUnreadableSessionIsKeptAsideAndANewOneStarts_data()
@@ -128,7 +138,7 @@ private slots:
         writeFile(m_path, content);
         {
             BLEResultProvider provider;
-            ScannedSession session(provider.textModel(), m_path);
+            ScannedSession session(provider.textModel(), m_path, nullptr, m_clock.tickers());
             QCOMPARE(provider.text(), QString());
             provider.updateState(u"New scan. "_s);
         }
@@ -145,13 +155,15 @@ private slots:
         // The data folder cannot be created while a file stands in its place.
         writeFile(m_folder->filePath(u"data"_s), "in the way");
         BLEResultProvider provider;
-        ScannedSession session(provider.textModel(), m_path);
+        ScannedSession session(provider.textModel(), m_path, nullptr, m_clock.tickers());
         provider.updateState(u"First scan. "_s);
-        QTRY_VERIFY(logText().contains(u"  save session failed: "_s));
+        QVERIFY(saveAfter(session));
+        QVERIFY(logText().contains(u"  save session failed: "_s));
         provider.updateState(u"Second scan. "_s);
         QVERIFY(QFile::remove(m_folder->filePath(u"data"_s)));
-        QTRY_COMPARE(savedText(m_path), u"First scan. Second scan. "_s);
-        QTRY_VERIFY(logText().contains(u"  save session: saved again"_s)); // told once the writer is done
+        QVERIFY(saveAfter(session));
+        QCOMPARE(savedText(m_path), u"First scan. Second scan. "_s);
+        QVERIFY(logText().contains(u"  save session: saved again"_s));
         const QString log = logText();
         QCOMPARE(log.count(u"show toast:The scanned text could not be saved"_s), 1);
         QCOMPARE(log.count(u"save session failed: "_s), 1);
@@ -164,7 +176,7 @@ private slots:
         writeFile(m_path + u"/inside"_s, "keep me");
         {
             BLEResultProvider provider;
-            ScannedSession session(provider.textModel(), m_path);
+            ScannedSession session(provider.textModel(), m_path, nullptr, m_clock.tickers());
             QVERIFY(!session.saving());
             provider.updateState(u"New scan. "_s);
         }
@@ -203,16 +215,16 @@ private slots:
             diskFull ? S::current().text_session_not_saved_disk_full() : S::current().text_session_not_saved();
 
         BLEResultProvider provider;
-        std::optional<ScannedSession> session(std::in_place, provider.textModel(), m_path);
+        std::optional<ScannedSession> session(std::in_place, provider.textModel(), m_path, nullptr, m_clock.tickers());
         QVERIFY(disk.fill(room));
         const QString scan = QString(length, u'a') + u' ';
         provider.updateState(scan);
-        QTRY_VERIFY(logText().contains(u"  save session failed: "_s));
+        QVERIFY(saveAfter(*session));
+        QVERIFY(logText().contains(u"  save session failed: "_s));
         QCOMPARE(readFile(m_path), before);
-        // Another change while the disk is still full: nothing shows that its save failed too
-        // but the time it takes.
+        // Another change while the disk is still full: nothing shows that its save failed too.
         provider.updateState(u"More. "_s);
-        QTest::qWait(std::chrono::milliseconds(2 * ScannedSession::kSaveDelay).count());
+        QVERIFY(saveAfter(*session));
         QCOMPARE(readFile(m_path), before);
         QCOMPARE(toastCount(logText(), toast), 1);
         QCOMPARE(logText().count(u"show toast:"_s), 1);
@@ -220,15 +232,17 @@ private slots:
         // Room again: the next change is saved, quietly.
         disk.makeRoom();
         provider.updateState(u"Last. "_s);
-        QTRY_COMPARE(savedText(m_path), provider.text());
-        QTRY_VERIFY(logText().contains(u"  save session: saved again"_s));
+        QVERIFY(saveAfter(*session));
+        QCOMPARE(savedText(m_path), provider.text());
+        QVERIFY(logText().contains(u"  save session: saved again"_s));
         QCOMPARE(logText().count(u"show toast:"_s), 1);
 
         // Full again: a new failure is told again; the save at exit fails too and leaves the file.
         const QByteArray saved = readFile(m_path);
         QVERIFY(disk.fill());
         provider.updateState(scan);
-        QTRY_COMPARE(toastCount(logText(), toast), 2);
+        QVERIFY(saveAfter(*session));
+        QCOMPARE(toastCount(logText(), toast), 2);
         session.reset();
         QCOMPARE(readFile(m_path), saved);
     }
@@ -240,7 +254,7 @@ private slots:
         test::FifoRescue rescue(m_path);
         {
             BLEResultProvider provider;
-            ScannedSession session(provider.textModel(), m_path);
+            ScannedSession session(provider.textModel(), m_path, nullptr, m_clock.tickers());
             QVERIFY(session.saving());
             QCOMPARE(provider.text(), QString());
             provider.updateState(u"New scan. "_s);
@@ -257,7 +271,16 @@ private slots:
 private:
     QString logText() const { return test::todaysLogText(m_folder->path()); }
 
+    // Moves the clock on and waits until the save that starts meanwhile is done.
+    [[nodiscard]] bool saveAfter(ScannedSession &session, std::chrono::milliseconds time = ScannedSession::kSaveDelay)
+    {
+        QSignalSpy done(&session, &ScannedSession::backgroundSaveDone);
+        m_clock.advance(time);
+        return done.wait();
+    }
+
     test::RegistryScope m_registry;
+    test::ManualClock m_clock;
     std::optional<QTemporaryDir> m_folder;
     QString m_path;
 };

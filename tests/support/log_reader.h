@@ -5,6 +5,9 @@
 
 #include <QDate>
 #include <QFile>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace scrivio::test {
 
@@ -14,6 +17,15 @@ inline QString todaysLogText(const QString &documentsDir)
     LogWriter::instance().flush();
     QFile file(log_format::logFilePath(documentsDir, QDate::currentDate()));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The texts of the last count entries of today's log, without their times.
+inline QStringList lastLogEntries(const QString &documentsDir, qsizetype count)
+{
+    QStringList texts;
+    for (const QString &entry : todaysLogText(documentsDir).split(u'\n', Qt::SkipEmptyParts))
+        texts.append(entry.section(QStringLiteral("  "), 1));
+    return texts.mid(std::max<qsizetype>(0, texts.size() - count));
 }
 
 } // namespace scrivio::test

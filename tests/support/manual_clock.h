@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/ble/ticker.h"
+#include "utils/ticker.h"
 
 #include <QList>
 #include <QPointer>

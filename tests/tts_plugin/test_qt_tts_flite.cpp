@@ -2,7 +2,7 @@
 // engine. flite plays through QtMultimedia's PulseAudio output into the null sink of
 // run_with_speech_services.py, whose monitor is recorded.
 #include "qt_text_to_speech.h"
-#include "speech_recording.h"
+#include "speech_engine_contract.h"
 
 #include <QTextToSpeech>
 
@@ -18,13 +18,31 @@ namespace {
 const auto kSentence = u"A boat sat on a lake."_s; // about 1.6 s at the normal rate
 const auto kStory = u"A boat sat on a lake. A cat sat on a mat. A dog sat on a log."_s; // about 4.4 s
 
-constexpr int kLate = -99; // an answer no engine gives
 constexpr double kNormalRate = 0.5;
 
 } // namespace
 
-class TestQtTtsFlite : public QObject {
+class TestQtTtsFlite : public SpeechEngineContract {
     Q_OBJECT
+
+public:
+    TestQtTtsFlite()
+        : SpeechEngineContract({.story = kStory,
+                                .sentence = kSentence,
+                                .shortText = kSentence,
+                                .rate = kNormalRate,
+                                .slowRate = 0.2,
+                                .fastRate = 0.8,
+                                .slowerBy = 2, // flite stretches the sound: about three times as long
+                                .speakingMs = 800,
+                                .silenceMarginMs = 300,
+                                .lateNoticesMs = 1000})
+    {
+    }
+
+protected:
+    TextToSpeech &tts() override { return *m_tts; }
+    void verifySoundOfReplacement(qint64 replaced) override;
 
 private slots:
     void initTestCase();
@@ -34,23 +52,13 @@ private slots:
 
     void listsEnglishVoicesAndSpeaksWithTheChosenOne();
     void speaksToCompletion();
-    void slowerRateSpeaksLonger();
-    void pauseSilencesAndSpeakContinues();
-    void stopCancels_data();
-    void stopCancels();
-    void newTextReplacesTheUtterance();
     void unknownEngineRefusesToSpeak();
     void engineFailureIsReportedWithTheEnginesMessage();
 
 private:
-    void verifySound(qint64 from, qint64 to, qint64 atLeastMs);
-
     // A new engine for each test, and never two at once: flite's voices belong to the process,
     // and an engine that goes frees them under any other (Qt 6.4).
     std::unique_ptr<scrivio::QtTextToSpeechEngine> m_tts;
-    bool m_canPause = false;
-    SoundRecorder m_recorder;
-    EventLog m_events{m_recorder};
 };
 
 void TestQtTtsFlite::initTestCase()
@@ -59,9 +67,9 @@ void TestQtTtsFlite::initTestCase()
     QVERIFY2(QTextToSpeech::availableEngines().contains(u"flite"_s),
              "Qt's flite engine is missing: install qt6-speech-flite-plugin");
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    m_canPause = QTextToSpeech(u"flite"_s).engineCapabilities().testFlag(QTextToSpeech::Capability::PauseResume);
+    m_engine.canPause = QTextToSpeech(u"flite"_s).engineCapabilities().testFlag(QTextToSpeech::Capability::PauseResume);
 #else
-    m_canPause = true; // Qt 6.4's flite suspends its audio output
+    m_engine.canPause = true; // Qt 6.4's flite suspends its audio output
 #endif
     QVERIFY(m_recorder.start());
 }
@@ -85,15 +93,6 @@ void TestQtTtsFlite::cleanup()
 void TestQtTtsFlite::cleanupTestCase()
 {
     QVERIFY2(m_recorder.finish(), "the sound server still records");
-}
-
-void TestQtTtsFlite::verifySound(qint64 from, qint64 to, qint64 atLeastMs)
-{
-    const qint64 heard = m_recorder.soundMs(from, to);
-    QVERIFY2(
-        heard >= atLeastMs,
-        qPrintable(u"%1 ms of sound between %2 and %3 ms, expected %4 ms or more"_s.arg(heard).arg(from).arg(to).arg(
-            atLeastMs)));
 }
 
 void TestQtTtsFlite::listsEnglishVoicesAndSpeaksWithTheChosenOne()
@@ -158,115 +157,8 @@ void TestQtTtsFlite::speaksToCompletion()
 #endif
 }
 
-void TestQtTtsFlite::slowerRateSpeaksLonger()
+void TestQtTtsFlite::verifySoundOfReplacement(qint64 replaced)
 {
-    struct Heard {
-        qint64 soundMs = -1;
-        qint64 spokenMs = -1; // from the start to the completion
-    };
-    const auto sayAt = [this](double rate) {
-        if (!settle(m_tts->setSpeechRate(rate), false))
-            return Heard{};
-        m_events.clear();
-        const qint64 asked = m_recorder.now();
-        if (!settle(m_tts->speak(kSentence), false) || !m_events.waitFor(u"completion"_s, 30000))
-            return Heard{};
-        const qint64 completed = m_events.timeOf(u"completion"_s);
-        return Heard{m_recorder.soundMs(asked, completed + 300), completed - m_events.timeOf(u"start"_s)};
-    };
-    const Heard slow = sayAt(0.2);
-    QTest::qWait(300);
-    const Heard fast = sayAt(0.8);
-    const QString heard = u"slow: %1 ms of sound in %2 ms, fast: %3 ms of sound in %4 ms"_s.arg(slow.soundMs)
-                              .arg(slow.spokenMs)
-                              .arg(fast.soundMs)
-                              .arg(fast.spokenMs);
-    QVERIFY2(fast.soundMs > 200 && fast.spokenMs > 0, qPrintable(heard));
-    // flite stretches the sound: about three times as long at 0.2 as at 0.8.
-    QVERIFY2(slow.soundMs > 2 * fast.soundMs && slow.spokenMs > 2 * fast.spokenMs, qPrintable(heard));
-}
-
-void TestQtTtsFlite::pauseSilencesAndSpeakContinues()
-{
-    QCOMPARE(settle(m_tts->speak(kStory), false), true);
-    QVERIFY(m_events.waitFor(u"start"_s));
-    QTest::qWait(800);
-    const qint64 paused = m_recorder.now();
-    if (!m_canPause) {
-        QCOMPARE(settle(m_tts->pause(), kLate), 0);
-        QVERIFY(m_events.waitFor(u"completion"_s, 20000));
-        QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"completion"_s}));
-        verifySound(paused, m_events.timeOf(u"completion"_s), 1000);
-        return;
-    }
-
-    QCOMPARE(settle(m_tts->pause(), kLate), 1);
-    QVERIFY(m_events.waitFor(u"pause"_s, 5000));
-    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"pause"_s}));
-    verifySound(paused - 600, paused, 200);
-    QTest::qWait(1000);
-    QCOMPARE(m_recorder.soundMs(paused + 300, m_recorder.now()), 0);
-    QCOMPARE(settle(m_tts->pause(), kLate), 0); // nothing left to pause
-
-    // Asked to speak while paused, it goes on with the paused story, whatever it is given.
-    const qsizetype resumedAt = m_events.size();
-    const qint64 resumed = m_recorder.now();
-    QCOMPARE(settle(m_tts->speak(u"Some other text."_s), false), true);
-    QVERIFY(m_events.waitFor(u"completion"_s, 20000, resumedAt));
-    QTest::qWait(300);
-    QCOMPARE(m_events.kinds(resumedAt), QStringList({u"continue"_s, u"completion"_s}));
-    // The rest of the story: more sound than the other text has.
-    verifySound(resumed, m_recorder.now(), 1200);
-}
-
-void TestQtTtsFlite::stopCancels_data()
-{
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<QStringList>("events");
-    QTest::newRow("speaking") << u"speaking"_s << QStringList({u"start"_s, u"cancel"_s});
-    QTest::newRow("paused") << u"paused"_s << QStringList({u"start"_s, u"pause"_s, u"cancel"_s});
-    QTest::newRow("idle") << u"idle"_s << QStringList();
-}
-
-void TestQtTtsFlite::stopCancels()
-{
-    QFETCH(QString, state);
-    QFETCH(QStringList, events);
-    if (state != u"idle"_s) {
-        QCOMPARE(settle(m_tts->speak(kStory), false), true);
-        QVERIFY(m_events.waitFor(u"start"_s));
-        QTest::qWait(600);
-    }
-    if (state == u"paused"_s) {
-        QCOMPARE(settle(m_tts->pause(), kLate), 1);
-        QVERIFY(m_events.waitFor(u"pause"_s, 5000));
-    }
-    const qint64 stopped = m_recorder.now();
-    QCOMPARE(settle(m_tts->stop(), kLate), 1);
-    // The engine's own notice of the stop included: it must not pass for a completion.
-    QTest::qWait(1000);
-    QCOMPARE(m_events.kinds(), events);
-    QCOMPARE(m_recorder.soundMs(stopped + 300, m_recorder.now()), 0);
-
-    if (state == u"paused"_s) {
-        // The stop dropped the paused story: speaking starts anew.
-        m_events.clear();
-        QCOMPARE(settle(m_tts->speak(kSentence), false), true);
-        QVERIFY(m_events.waitFor(u"completion"_s));
-        QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"completion"_s}));
-    }
-}
-
-void TestQtTtsFlite::newTextReplacesTheUtterance()
-{
-    QCOMPARE(settle(m_tts->speak(kStory), false), true);
-    QVERIFY(m_events.waitFor(u"start"_s));
-    QTest::qWait(600);
-    const qint64 replaced = m_recorder.now();
-    QCOMPARE(settle(m_tts->speak(kSentence), false), true);
-    QVERIFY(m_events.waitFor(u"completion"_s, 20000));
-    QTest::qWait(1000);
-    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"cancel"_s, u"start"_s, u"completion"_s}));
     // The completion is the sentence's: the story's end, stopped, does not pass for it.
     QCOMPARE(m_recorder.soundMs(m_events.timeOf(u"completion"_s) + 300, m_recorder.now()), 0);
     // What was played after the replacement is the sentence, not the rest of the story.

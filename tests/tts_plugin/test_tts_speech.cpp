@@ -1,12 +1,13 @@
 // The text-to-speech plug-in speaking for real: speech-dispatcher with eSpeak NG playing into a
 // PulseAudio null sink whose monitor is recorded. Run through run_with_speech_services.py, which
 // provides both servers privately.
-#include "state/speech_controller.h"
 #include "scrivio/platform/text_to_speech.h"
 #include "scrivio/plugin_registrar.h"
 #include "scrivio/service_registry.h"
 #include "speech_dispatcher_tts.h"
-#include "speech_recording.h"
+#include "speech_engine_contract.h"
+#include "state/speech_controller.h"
+#include "state/speech_languages.h"
 #include "tts_plugin.h"
 
 #include <QCoroTask>
@@ -66,7 +67,6 @@ std::optional<TtsVoice> voiceOfLanguage(const QList<TtsVoice> &voices, const QSt
     return std::nullopt;
 }
 
-constexpr int kLate = -99;    // an answer no engine gives
 constexpr double kRate = 0.9; // fast, to keep the tests short
 
 bool accepts(const QString &socketPath)
@@ -190,8 +190,27 @@ private:
 
 } // namespace
 
-class TestTtsSpeech : public QObject {
+class TestTtsSpeech : public SpeechEngineContract {
     Q_OBJECT
+
+public:
+    TestTtsSpeech()
+        : SpeechEngineContract({.story = kStory,
+                                .sentence = u"Seven small birds sat on the old wall."_s,
+                                .shortText = kShort,
+                                .rate = kRate,
+                                .slowRate = 0.6,
+                                .fastRate = 1.0,
+                                .slowerBy = 10.0 / 7,
+                                .speakingMs = 400,
+                                .silenceMarginMs = 400,
+                                .lateNoticesMs = 900,
+                                .marksWords = true})
+    {
+    }
+
+protected:
+    TextToSpeech &tts() override { return *m_tts; }
 
 private slots:
     void initTestCase();
@@ -203,11 +222,6 @@ private slots:
     void germanTextIsSpokenByTheGermanVoice();
     void speaksToCompletionReportingEachWord();
     void unpunctuatedJapaneseAtTheSlowestRateIsNoStall();
-    void fasterRateSpeaksFaster();
-    void pauseSilencesAndSpeakContinuesFromThatSentence();
-    void stopCancels_data();
-    void stopCancels();
-    void newTextReplacesTheUtteranceWithoutStaleEvents();
     void pauseAndStopLeaveOtherProgramsSpeaking();
     void interruptedByAnotherProgramGoesOnFromThatSentence();
     void anotherProgramsPauseIsReportedAndSpeakContinues();
@@ -215,11 +229,7 @@ private slots:
     void deadSynthesizerReportsError();
 
 private:
-    void verifySound(qint64 from, qint64 to, qint64 atLeastMs);
-
     std::shared_ptr<TextToSpeech> m_tts;
-    SoundRecorder m_recorder;
-    EventLog m_events{m_recorder};
 };
 
 void TestTtsSpeech::initTestCase()
@@ -252,15 +262,6 @@ void TestTtsSpeech::cleanupTestCase()
     scrivio::ServiceRegistry::instance().clear();
     m_tts.reset();
     QVERIFY2(finished, "the sound server still records");
-}
-
-void TestTtsSpeech::verifySound(qint64 from, qint64 to, qint64 atLeastMs)
-{
-    const qint64 heard = m_recorder.soundMs(from, to);
-    QVERIFY2(
-        heard >= atLeastMs,
-        qPrintable(u"%1 ms of sound between %2 and %3 ms, expected %4 ms or more"_s.arg(heard).arg(from).arg(to).arg(
-            atLeastMs)));
 }
 
 void TestTtsSpeech::listsEnglishVoices()
@@ -387,123 +388,6 @@ void TestTtsSpeech::unpunctuatedJapaneseAtTheSlowestRateIsNoStall()
         previousEnd = end;
     }
     QCOMPARE(covered, text);
-}
-
-void TestTtsSpeech::fasterRateSpeaksFaster()
-{
-    const auto duration = [this](double rate) -> qint64 {
-        if (!settle(m_tts->setSpeechRate(rate), false))
-            return -1;
-        m_events.clear();
-        if (!settle(m_tts->speak(u"Seven small birds sat on the old wall."_s), false)
-            || !m_events.waitFor(u"completion"_s))
-            return -1;
-        return m_events.timeOf(u"completion"_s) - m_events.timeOf(u"start"_s);
-    };
-    const qint64 slow = duration(0.6);
-    const qint64 fast = duration(1.0);
-    QVERIFY(settle(m_tts->setSpeechRate(kRate), false));
-    QVERIFY2(slow > 0 && fast > 0, qPrintable(u"slow %1 ms, fast %2 ms"_s.arg(slow).arg(fast)));
-    QVERIFY2(fast * 10 < slow * 7, qPrintable(u"slow %1 ms, fast %2 ms"_s.arg(slow).arg(fast)));
-}
-
-void TestTtsSpeech::pauseSilencesAndSpeakContinuesFromThatSentence()
-{
-    QCOMPARE(settle(m_tts->speak(kStory), false), true);
-    // Pause once the second sentence is being said.
-    const int secondStart = int(kStory.indexOf(u"Then the wind"_s));
-    const int thirdStart = int(kStory.indexOf(u"The boat came"_s));
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return std::any_of(m_events.all().cbegin(), m_events.all().cend(), [&](const Event &event) {
-                return event.kind == u"progress"_s && event.start >= secondStart;
-            });
-        },
-        15000));
-    QTest::qWait(400);
-    QVERIFY2(m_events.last().start >= secondStart && m_events.last().start < thirdStart,
-             qPrintable(m_events.last().detail));
-    const qint64 paused = m_recorder.now();
-    QCOMPARE(settle(m_tts->pause(), kLate), 1);
-    QVERIFY(m_events.waitFor(u"pause"_s, 2000));
-    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"pause"_s}));
-    verifySound(paused - 400, paused, 100);
-    // Quiet from shortly after the pause on: our message is gone, not merely held.
-    QTest::qWait(1000);
-    QCOMPARE(m_recorder.soundMs(paused + 400, m_recorder.now()), 0);
-    QCOMPARE(settle(m_tts->pause(), kLate), 0); // nothing left to pause
-
-    // Asked to speak while paused, it goes on with the paused text, whatever it is given.
-    const qsizetype resumedAt = m_events.size();
-    const qint64 resumed = m_recorder.now();
-    QCOMPARE(settle(m_tts->speak(u"Some other text."_s), false), true);
-    QVERIFY(m_events.waitFor(u"completion"_s, 20000, resumedAt));
-    QCOMPARE(m_events.kinds(resumedAt), QStringList({u"continue"_s, u"completion"_s}));
-    const Event &firstProgress = m_events.at(resumedAt + 1);
-    QCOMPARE(firstProgress.kind, u"progress"_s);
-    QCOMPARE(firstProgress.start, secondStart); // again from the start of the paused sentence
-    QCOMPARE(m_events.last().kind, u"completion"_s);
-    QCOMPARE(m_events.at(m_events.size() - 2).detail, u"end."_s);
-    verifySound(resumed, m_recorder.now(), 1000);
-}
-
-void TestTtsSpeech::stopCancels_data()
-{
-    QTest::addColumn<QString>("state");
-    QTest::addColumn<QStringList>("events");
-    QTest::newRow("speaking") << u"speaking"_s << QStringList({u"start"_s, u"cancel"_s});
-    QTest::newRow("paused") << u"paused"_s << QStringList({u"start"_s, u"pause"_s, u"cancel"_s});
-    QTest::newRow("idle") << u"idle"_s << QStringList();
-}
-
-void TestTtsSpeech::stopCancels()
-{
-    QFETCH(QString, state);
-    QFETCH(QStringList, events);
-    if (state != u"idle"_s) {
-        QCOMPARE(settle(m_tts->speak(kStory), false), true);
-        QVERIFY(m_events.waitFor(u"start"_s));
-        QTest::qWait(400);
-    }
-    if (state == u"paused"_s)
-        QCOMPARE(settle(m_tts->pause(), kLate), 1);
-    const qint64 stopped = m_recorder.now();
-    QCOMPARE(settle(m_tts->stop(), kLate), 1);
-    QTest::qWait(state == u"idle"_s ? 300 : 900); // late notices of the stopped message included
-    QCOMPARE(m_events.kinds(), events);
-    QCOMPARE(m_recorder.soundMs(stopped + 400, m_recorder.now()), 0);
-
-    if (state == u"paused"_s) {
-        // The stop dropped the paused place: speaking starts anew, from the first sentence.
-        m_events.clear();
-        QCOMPARE(settle(m_tts->speak(kShort), false), true);
-        QVERIFY(m_events.waitFor(u"completion"_s));
-        QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"completion"_s}));
-        QCOMPARE(m_events.at(1).kind, u"progress"_s);
-        QCOMPARE(m_events.at(1).start, 0);
-    }
-}
-
-void TestTtsSpeech::newTextReplacesTheUtteranceWithoutStaleEvents()
-{
-    QCOMPARE(settle(m_tts->speak(kStory), false), true);
-    QVERIFY(m_events.waitFor(u"start"_s));
-    QTest::qWait(300);
-    QCOMPARE(settle(m_tts->speak(kShort), false), true);
-    QVERIFY(m_events.waitFor(u"completion"_s));
-    QTest::qWait(500);
-    QCOMPARE(m_events.kinds(), QStringList({u"start"_s, u"cancel"_s, u"start"_s, u"completion"_s}));
-    // Once the first text is cancelled, progress is about the new text only.
-    const qsizetype cancelled = m_events.kinds().indexOf(u"cancel"_s);
-    qsizetype seen = 0;
-    QStringList afterCancel;
-    for (const Event &event : m_events.all()) {
-        if (event.kind == u"progress"_s && seen > cancelled)
-            afterCancel.append(event.detail);
-        if (event.kind != u"progress"_s)
-            ++seen;
-    }
-    QCOMPARE(afterCancel, kShort.split(u' '));
 }
 
 void TestTtsSpeech::pauseAndStopLeaveOtherProgramsSpeaking()

@@ -29,6 +29,8 @@ public:
     virtual void resetScan() = 0;
     // Sends a text command to the connected pen; true when every byte was written.
     virtual QCoro::Task<bool> sendData(QString text) = 0;
+    // The recognition language the pen scans in: it decides how received scans are joined.
+    virtual void setScanLanguage(const QString &languageId) = 0;
     // Stops scanning, unsubscribes, disconnects and lets go of the Bluetooth client.
     virtual void dispose() = 0;
 

@@ -33,6 +33,12 @@ QCoro::Task<bool> BLEHelper::sendData(QString text)
     co_return co_await m_ble->sendData(text);
 }
 
+void BLEHelper::setScanLanguage(const QString &languageId)
+{
+    if (m_ble)
+        m_ble->setScanLanguage(languageId);
+}
+
 bool BLEHelper::isOpenBLE() const
 {
     return m_ble && m_ble->availability() == BLEAbs::On;

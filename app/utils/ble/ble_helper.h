@@ -22,6 +22,7 @@ public:
     void resetScan();
     // False at once without a link.
     QCoro::Task<bool> sendData(QString text);
+    void setScanLanguage(const QString &languageId);
     // Whether the link has seen Bluetooth on; asks no Bluetooth stack.
     bool isOpenBLE() const;
     void dispose();

@@ -1,6 +1,5 @@
 #include "permission_check.h"
 
-#include "ble_helper.h"
 #include "l10n/s.h"
 #include "scrivio/platform/permissions.h"
 #include "scrivio/service_registry.h"
@@ -8,7 +7,7 @@
 
 namespace scrivio {
 
-QCoro::Task<> checkPermissionsThenBluetooth()
+QCoro::Task<bool> permissionsForBluetooth()
 {
     using platform::Permission;
     using platform::PermissionStatus;
@@ -21,11 +20,11 @@ QCoro::Task<> checkPermissionsThenBluetooth()
             const auto answers = co_await permissions->request(both);
             if (answers.contains(PermissionStatus::Denied)) {
                 UIUtils::showToast(S::current().hint_please_turn_on_location());
-                co_return;
+                co_return false;
             }
         }
     }
-    BLEHelper::INSTANCE.checkBLE();
+    co_return true;
 }
 
 } // namespace scrivio

@@ -5,8 +5,7 @@
 namespace scrivio {
 
 // Makes sure the location and Bluetooth permissions are granted, asking for both when one is
-// not, then starts the pen link's Bluetooth check. A request answered "denied" ends it with
-// a toast instead.
-QCoro::Task<> checkPermissionsThenBluetooth();
+// not; true when the pen link may use Bluetooth. A request answered "denied" is told in a toast.
+QCoro::Task<bool> permissionsForBluetooth();
 
 } // namespace scrivio

@@ -367,13 +367,7 @@ QCoro::Task<bool> WindowsBle2::_exploreServices(Record record)
 void WindowsBle2::_forgetConnection()
 {
     ++m_connection;
-    _dropFrame(false);
-}
-
-void WindowsBle2::_dropFrame(bool discardRest)
-{
-    m_receiveBuffer.clear(); // also lets go of its memory
-    m_discardingFrame = discardRest;
+    m_frames.clear();
 }
 
 void WindowsBle2::_restart()
@@ -427,41 +421,18 @@ void WindowsBle2::_handleValue(const QString &deviceId, const QString &character
 
 void WindowsBle2::_handleReceiverData(const QByteArray &value)
 {
-    const QString decimal = pen_protocol::decimalText(value);
-    const bool start = pen_protocol::containsMarker(decimal, pen_protocol::kStartMarker);
-    const bool end = pen_protocol::containsMarker(decimal, pen_protocol::kEndMarker);
-    LoggerUtils::d(u"ble handle: "_s + boolText(start) + u", "_s + boolText(end));
-    if (start) {
-        LoggerUtils::d(u"ble handle receiver data start"_s);
-        _dropFrame(false);
-        return;
-    }
-    if (m_discardingFrame)
-        return;
-    if (!end) {
-        const qsizetype size = m_receiveBuffer.size() + value.size();
-        if (size > pen_protocol::kMaxFrameBytes) {
-            // One line for the whole frame: what follows up to the next start is ignored quietly.
-            LoggerUtils::d(u"ble handle receiver data too long, dropped: %1"_s.arg(size));
-            _dropFrame(true);
-            return;
-        }
-        m_receiveBuffer.append(value);
-        return;
-    }
-    // Malformed UTF-8 becomes U+FFFD: a damaged scan still arrives.
-    const QString decoded = QString::fromUtf8(m_receiveBuffer);
-    m_receiveBuffer.clear();
-    LoggerUtils::d(u"ble handle receiver data end:"_s + decoded + u", langId:"_s + m_langId);
-    emit scanReceived(pen_protocol::joinedText(decoded, m_langId));
+    if (std::optional<QString> scan = m_frames.take(value))
+        emit scanReceived(*scan);
+}
+
+void WindowsBle2::setScanLanguage(const QString &languageId)
+{
+    m_frames.setLanguage(languageId);
+    LoggerUtils::d(u"ble update langId:"_s + languageId);
 }
 
 QCoro::Task<bool> WindowsBle2::sendData(QString text)
 {
-    if (text.startsWith(pen_protocol::kLanguageCommandPrefix)) {
-        m_langId = QString(text).remove(pen_protocol::kLanguageCommandPrefix);
-        LoggerUtils::d(u"ble update langId:"_s + m_langId);
-    }
     if (m_availability != On || m_connectState != Connected)
         co_return false;
     if (!m_connectedDevice) {

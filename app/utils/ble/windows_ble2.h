@@ -1,8 +1,9 @@
 #pragma once
 
 #include "ble_abs.h"
+#include "pen_frame_reader.h"
 #include "scrivio/platform/ble_central.h"
-#include "ticker.h"
+#include "utils/ticker.h"
 
 #include <QPointer>
 
@@ -35,15 +36,16 @@ public:
     QCoro::Task<> checkBLE() override;
     void resetScan() override;
     QCoro::Task<bool> sendData(QString text) override;
+    void setScanLanguage(const QString &languageId) override;
     void dispose() override;
     Availability availability() const override { return m_availability; }
 
     ConnectionState connectState() const { return m_connectState; }
     bool scanning() const { return m_scanning; }
     int scanCountdown() const { return m_scanCountdown; }
-    const QString &langId() const { return m_langId; }
+    const QString &langId() const { return m_frames.language(); }
     // Bytes of the frame being received so far.
-    qsizetype receiveBufferSize() const { return m_receiveBuffer.size(); }
+    qsizetype receiveBufferSize() const { return m_frames.bufferedBytes(); }
 
 private:
     using Record = platform::BleScanRecord;
@@ -68,9 +70,6 @@ private:
     // The connection the link worked on is over, or another one begins: the frame being
     // received and any exploration still waiting belong to the old one and are dropped.
     void _forgetConnection();
-    // Empties the frame being received; with discardRest, what follows up to the next start
-    // marker is ignored too.
-    void _dropFrame(bool discardRest);
 
     // Tells the state, also an unchanged one, and remembers it as the one last told.
     void publish(ConnectionState state);
@@ -83,14 +82,12 @@ private:
     Availability m_availability = Unknown;
     std::optional<Record> m_connectedDevice;
     std::optional<Record> m_connectingDevice;
-    QByteArray m_receiveBuffer;
-    bool m_discardingFrame = false; // the frame was too long: its rest is ignored up to the next start
-    int m_connection = 0;           // bumped by _forgetConnection; a wait compares it to know it is still current
-    bool m_searchOwed = false;      // a lost pen is to be searched for as soon as Bluetooth is on
+    PenFrameReader m_frames;   // the frame being received from the connected pen, and the scan language
+    int m_connection = 0;      // bumped by _forgetConnection; a wait compares it to know it is still current
+    bool m_searchOwed = false; // a lost pen is to be searched for as soon as Bluetooth is on
     std::unique_ptr<Ticker> m_scanTimer;
     std::unique_ptr<Ticker> m_connectTimer; // bounds a connection attempt that never gets an answer
     int m_scanCountdown = kScanTicks;
-    QString m_langId = QStringLiteral("en-US");
 };
 
 } // namespace scrivio

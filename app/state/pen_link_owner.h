@@ -1,0 +1,52 @@
+#pragma once
+
+#include "utils/ble/ble_abs.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+namespace scrivio {
+
+class BLEResultProvider;
+class BLEStateProvider;
+class TypeIntoAppsProvider;
+
+// The one owner of the pen link, at the app root. The home screen asks it to start the link
+// (after its first frame) and to stop it (when it goes); in between the link lives in
+// BLEHelper. What the link tells goes, in this order, to the connection state, to the scanned
+// text, to typing into other programs, and then out of scanReceived to whoever follows the
+// scans. It is the only place that speaks the pen's language command.
+class PenLinkOwner : public QObject {
+    Q_OBJECT
+public:
+    PenLinkOwner(BLEStateProvider *state, BLEResultProvider *result, TypeIntoAppsProvider *typing,
+                 QObject *parent = nullptr);
+    // A link still running is disposed of: the app may go before its screens.
+    ~PenLinkOwner() override;
+
+    // Creates the pen link and checks Bluetooth.
+    QCoro::Task<> start();
+    // Once the permissions are granted, the link checks Bluetooth and, when idle, searches for
+    // the pen (a refusal is told in a toast instead).
+    QCoro::Task<> checkBluetooth();
+    // Disposes of the pen link.
+    void stop();
+
+    // Tells the link the pen's recognition language, which decides how its scans are joined,
+    // and sends the pen the language command; true when every byte of it was written.
+    QCoro::Task<bool> sendScanLanguage(QString languageId);
+    // The user asked for a search for the pen.
+    void resetScan();
+    // Whether the link has seen Bluetooth on.
+    bool isOpenBLE() const;
+
+signals:
+    // A whole scan, once it is in the scanned text and handed to typing.
+    void scanReceived(const QString &text);
+
+private:
+    bool m_started = false;
+};
+
+} // namespace scrivio
