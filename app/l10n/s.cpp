@@ -361,6 +361,81 @@ QString S::text_pdf_too_long(int pages, int limit) const
                         QString::number(limit));
 }
 
+QString S::text_after_scan_enter() const
+{
+    return text(u"text_after_scan_enter"_s);
+}
+
+QString S::text_after_scan_nothing() const
+{
+    return text(u"text_after_scan_nothing"_s);
+}
+
+QString S::text_after_scan_space() const
+{
+    return text(u"text_after_scan_space"_s);
+}
+
+QString S::text_after_scan_tab() const
+{
+    return text(u"text_after_scan_tab"_s);
+}
+
+QString S::text_pen_forgotten() const
+{
+    return text(u"text_pen_forgotten"_s);
+}
+
+QString S::text_pen_paired() const
+{
+    return text(u"text_pen_paired"_s);
+}
+
+QString S::text_scan_too_long_to_type() const
+{
+    return text(u"text_scan_too_long_to_type"_s);
+}
+
+QString S::text_type_after_scan() const
+{
+    return text(u"text_type_after_scan"_s);
+}
+
+QString S::text_type_line_breaks_as_enter() const
+{
+    return text(u"text_type_line_breaks_as_enter"_s);
+}
+
+QString S::text_typing_stopped() const
+{
+    return text(u"text_typing_stopped"_s);
+}
+
+QString S::text_another_pen(const QString &name) const
+{
+    return withArgument(text(u"text_another_pen"_s), u"{name}", name);
+}
+
+QString S::text_connected_pen(const QString &name) const
+{
+    return withArgument(text(u"text_connected_pen"_s), u"{name}", name);
+}
+
+QString S::text_forget_pen(const QString &name) const
+{
+    return withArgument(text(u"text_forget_pen"_s), u"{name}", name);
+}
+
+QString S::text_type_from_pen(const QString &name, const QString &id) const
+{
+    return withArgument(withArgument(text(u"text_type_from_pen"_s), u"{name}", name), u"{id}", id);
+}
+
+QString S::text_use_this_pen(const QString &name, const QString &id) const
+{
+    return withArgument(withArgument(text(u"text_use_this_pen"_s), u"{name}", name), u"{id}", id);
+}
+
 QString S::hint_write_success(const QString &path) const
 {
     return withArgument(text(u"hint_write_success"_s), u"{path}", path);

@@ -76,6 +76,27 @@ public:
     QString text_session_not_saved_disk_full() const;
     // The page count of a text too long for a PDF, and the most pages a PDF may have.
     QString text_pdf_too_long(int pages, int limit) const;
+    // Typing scans into other programs, and the pen the profile trusts.
+    QString text_after_scan_enter() const;
+    QString text_after_scan_nothing() const;
+    QString text_after_scan_space() const;
+    QString text_after_scan_tab() const;
+    QString text_pen_forgotten() const;
+    QString text_pen_paired() const;
+    QString text_scan_too_long_to_type() const;
+    QString text_type_after_scan() const;
+    QString text_type_line_breaks_as_enter() const;
+    QString text_typing_stopped() const;
+    // x is the pen's name.
+    QString text_another_pen(const QString &name) const;
+    // x is the pen's name.
+    QString text_connected_pen(const QString &name) const;
+    // x is the pen's name.
+    QString text_forget_pen(const QString &name) const;
+    // The pen's name and its device id.
+    QString text_type_from_pen(const QString &name, const QString &id) const;
+    // The pen's name and its device id.
+    QString text_use_this_pen(const QString &name, const QString &id) const;
     // x is the path of the written file.
     QString hint_write_success(const QString &path) const;
     // x is the version text.

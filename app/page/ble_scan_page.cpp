@@ -7,11 +7,16 @@
 #include "state/pen_link_owner.h"
 #include "utils/logger_utils.h"
 #include "utils/ui_utils.h"
+#include "widgets/question_dialog.h"
+#include "widgets/row_list.h"
+#include "widgets/tap_row.h"
 #include "widgets/title_bar.h"
 
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +29,7 @@ BleScanPage::BleScanPage(QWidget *parent)
     , m_animation(new MyFrameWidget(this))
     , m_searching(new QLabel(this))
     , m_instructions(new QLabel(this))
+    , m_otherPens(new RowList(this))
 {
     setObjectName(u"bleScanPage"_s);
     setAutoFillBackground(true);
@@ -45,6 +51,13 @@ BleScanPage::BleScanPage(QWidget *parent)
     m_instructions->setFont(small);
     panel->addWidget(m_searching);
     panel->addWidget(m_instructions);
+    m_otherPens->setObjectName(u"otherPens"_s);
+    m_otherPens->setAutoFillBackground(true);
+    QPalette white = m_otherPens->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_otherPens->setPalette(white);
+    m_otherPens->hide(); // until another pen is found
+    panel->addWidget(m_otherPens);
     panel->addStretch();
     layout->addLayout(panel, 1);
 
@@ -57,11 +70,43 @@ void BleScanPage::initState()
     m_state = provider<BLEStateProvider>();
     if (m_state)
         connect(m_state, &BLEStateProvider::changed, this, &BleScanPage::build);
+    m_penLink = provider<PenLinkOwner>();
+    if (m_penLink)
+        connect(m_penLink, &PenLinkOwner::penOffered, this, &BleScanPage::offerPen);
     build();
     QTimer::singleShot(0, this, [this] {
-        if (auto *pen = provider<PenLinkOwner>())
-            pen->checkBluetooth();
+        if (m_penLink)
+            m_penLink->checkBluetooth();
     });
+}
+
+void BleScanPage::offerPen(const platform::BleScanRecord &pen)
+{
+    if (m_offered.contains(pen.deviceId))
+        return;
+    m_offered.append(pen.deviceId);
+    QString name = S::current().text_another_pen(pen.name);
+    if (pen.paired)
+        name += u", "_s + S::current().text_pen_paired();
+    TapRow *row = m_otherPens->addChoice(name + u" (" + pen.deviceId + u')', false, 48);
+    row->setObjectName(u"otherPen%1"_s.arg(m_offered.size() - 1));
+    connect(row, &TapRow::tapped, this, [this, pen] { _chooseOtherPen(pen); });
+    m_otherPens->show();
+    QList<QWidget *> focusOrder{m_titleBar->backButton()};
+    for (TapRow *each : m_otherPens->rows())
+        focusOrder.append(each);
+    setFocusOrder(focusOrder);
+}
+
+QCoro::Task<bool> BleScanPage::_chooseOtherPen(platform::BleScanRecord pen)
+{
+    QPointer<BleScanPage> self(this);
+    const bool yes =
+        co_await askUser(this, S::current().text_use_this_pen(pen.name, pen.deviceId), u"useThisPenDialog"_s);
+    if (!self || !yes || !m_penLink)
+        co_return false;
+    m_penLink->usePen(pen);
+    co_return true;
 }
 
 void BleScanPage::build()
@@ -74,8 +119,10 @@ void BleScanPage::build()
     } else if (state == BLEStateProvider::NotConnected) {
         m_animation->setAccessibleDescription(S::current().text_ble_connect_failed());
         // Back on the home screen first: a screen reader then speaks the focus that returns and
-        // after it the toast, rather than cutting the toast off with the focus.
-        close();
+        // after it the toast, rather than cutting the toast off with the focus. Other pens found
+        // keep the screen open, so that the user can choose one.
+        if (m_offered.isEmpty())
+            close();
         UIUtils::showToast(S::current().text_ble_connect_failed());
     }
 }

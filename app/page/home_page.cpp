@@ -23,6 +23,7 @@
 #include "utils/ui_utils.h"
 #include "widgets/announcer.h"
 #include "widgets/asset_images.h"
+#include "widgets/question_dialog.h"
 #include "widgets/scanned_text_area.h"
 #include "widgets/spoken_word_mark.h"
 #include "widgets/state_tool_button.h"
@@ -269,9 +270,12 @@ void HomePage::initState()
         connect(m_typeIntoApps, &TypeIntoAppsProvider::changed, this, &HomePage::showTypeIntoApps);
         // Clicked: the user's change only, not the screen's own setChecked.
         connect(m_typeIntoAppsSwitch, &QCheckBox::clicked, m_typeIntoApps, &TypeIntoAppsProvider::setOn);
+        connect(m_typeIntoApps, &TypeIntoAppsProvider::confirmationWanted, this, &HomePage::_askToTypeFromPen);
         m_typeIntoApps->tellIfUnavailable();
     }
     showTypeIntoApps();
+    if (m_penLink)
+        connect(m_penLink, &PenLinkOwner::trustChanged, this, &HomePage::showConnection);
     if (m_state) {
         connect(m_state, &BLEStateProvider::changed, this, [this] {
             showConnection();
@@ -445,7 +449,11 @@ void HomePage::showTypeIntoApps()
 void HomePage::showConnection()
 {
     const bool connected = m_state && m_state->state() == BLEStateProvider::Connected;
-    m_connectionText->setText(connected ? S::current().text_connected() : S::current().text_disconnect());
+    // Connected, the row names the pen, so that the user sees which device it is.
+    const auto pen = connected && m_penLink ? m_penLink->connectedPen() : std::nullopt;
+    m_connectionText->setText(!connected                        ? S::current().text_disconnect()
+                                  : pen && !pen->name.isEmpty() ? S::current().text_connected_pen(pen->name)
+                                                                : S::current().text_connected());
     m_connect->setVisible(!connected);
 }
 
@@ -474,6 +482,14 @@ void HomePage::_handleTextChanged(const QString &text)
     m_speech->forgetSpokenWord();
     if (text.isEmpty() ? state != TtsState::stopped : state == TtsState::paused)
         m_speech->_stopAudio();
+}
+
+QCoro::Task<> HomePage::_askToTypeFromPen(QString penName, QString penId)
+{
+    QPointer<HomePage> self(this);
+    const bool yes = co_await askUser(this, S::current().text_type_from_pen(penName, penId), u"typeFromPenDialog"_s);
+    if (self && m_typeIntoApps)
+        m_typeIntoApps->answerConfirmation(yes);
 }
 
 void HomePage::_copyContent()

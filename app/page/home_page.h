@@ -50,6 +50,8 @@ public:
     QCoro::Task<> _openScanLanguagePage();
     QCoro::Task<> _openSynthesisLanguagePage();
     void _showSliderDialog();
+    // Typing scans from a pen the user has not confirmed: asks, and passes the answer on.
+    QCoro::Task<> _askToTypeFromPen(QString penName, QString penId);
 
 protected:
     void changeEvent(QEvent *event) override;

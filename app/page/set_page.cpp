@@ -6,10 +6,17 @@
 #include "navigation/navigator.h"
 #include "setland_page.h"
 #include "state/language_provider.h"
+#include "state/pen_link_owner.h"
+#include "state/type_into_apps_provider.h"
+#include "utils/ble/trusted_pen.h"
+#include "utils/shared_pre_utils.h"
+#include "utils/ui_utils.h"
 #include "widgets/asset_images.h"
 #include "widgets/tap_row.h"
 #include "widgets/title_bar.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,11 +24,29 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
 
 namespace {
+
+// The choices for what follows each typed scan, as stored, in the order they are offered.
+const QStringList kAfterScanChoices{u"nothing"_s, u"space"_s, u"enter"_s, u"tab"_s};
+
+// A thin line between entries; a plain widget, as a QFrame would be a window to assistive
+// technology.
+QWidget *separator(QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette lineColour = line->palette();
+    lineColour.setColor(QPalette::Window, QColor(0xE6E0E9));
+    line->setPalette(lineColour);
+    return line;
+}
 
 TapRow *entry(QWidget *parent, QLabel *label, QLabel *value)
 {
@@ -47,8 +72,14 @@ setPage::setPage(QWidget *parent)
     , m_languageName(new QLabel)
     , m_aboutLabel(new QLabel)
     , m_languageEntry(entry(this, m_languageLabel, m_languageName))
+    , m_typingChoices(new QWidget(this))
+    , m_afterScanLabel(new QLabel)
+    , m_afterScan(new QComboBox)
+    , m_lineBreaks(new QCheckBox)
+    , m_forgetPenLabel(new QLabel)
     , m_aboutEntry(entry(this, m_aboutLabel, nullptr))
 {
+    m_forgetPen = entry(this, m_forgetPenLabel, nullptr);
     setObjectName(u"setPage"_s);
     setAutoFillBackground(true);
     m_languageName->setObjectName(u"languageName"_s);
@@ -57,20 +88,31 @@ setPage::setPage(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
     m_languageEntry->setObjectName(u"interfaceLanguageEntry"_s);
-    // A thin line between the two entries; a plain widget, as a QFrame would be a window to
-    // assistive technology.
-    auto *line = new QWidget(this);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette lineColour = line->palette();
-    lineColour.setColor(QPalette::Window, QColor(0xE6E0E9));
-    line->setPalette(lineColour);
     m_aboutEntry->setObjectName(u"aboutEntry"_s);
+    m_forgetPen->setObjectName(u"forgetPenEntry"_s);
+    m_afterScan->setObjectName(u"typeAfterScan"_s);
+    m_lineBreaks->setObjectName(u"typeLineBreaks"_s);
+    m_afterScanLabel->setBuddy(m_afterScan);
+    auto *typing = new QVBoxLayout(m_typingChoices);
+    typing->setContentsMargins(16, 8, 16, 8);
+    auto *afterScan = new QHBoxLayout;
+    afterScan->addWidget(m_afterScanLabel, 1);
+    afterScan->addWidget(m_afterScan);
+    typing->addLayout(afterScan);
+    typing->addWidget(m_lineBreaks);
     layout->addWidget(m_languageEntry);
-    layout->addWidget(line);
+    layout->addWidget(separator(this));
+    layout->addWidget(m_typingChoices);
+    layout->addWidget(m_forgetPen);
+    layout->addWidget(separator(this));
     layout->addWidget(m_aboutEntry);
     layout->addStretch();
-    setFocusOrder({m_titleBar->backButton(), m_languageEntry, m_aboutEntry});
+    setFocusOrder({m_titleBar->backButton(), m_languageEntry, m_afterScan, m_lineBreaks, m_forgetPen, m_aboutEntry});
+
+    connect(m_afterScan, &QComboBox::activated, this,
+            [](int index) { SharedPreUtils::setTypeAfterScan(kAfterScanChoices.value(index)); });
+    connect(m_lineBreaks, &QCheckBox::clicked, this, [](bool on) { SharedPreUtils::setTypeLineBreaks(on); });
+    connect(m_forgetPen, &TapRow::tapped, this, &setPage::_forgetPen);
 
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
@@ -85,7 +127,48 @@ setPage::setPage(QWidget *parent)
 
 void setPage::initState()
 {
+    m_penLink = provider<PenLinkOwner>();
+    if (m_penLink)
+        connect(m_penLink, &PenLinkOwner::trustChanged, this, &setPage::showTrustedPen);
+    const auto *typing = provider<TypeIntoAppsProvider>();
+    m_typingChoices->setVisible(typing && typing->support().has_value());
     build();
+}
+
+void setPage::_forgetPen()
+{
+    if (m_penLink)
+        m_penLink->forgetPen();
+    else
+        TrustedPen::forget();
+    showTrustedPen();
+    UIUtils::showToast(S::current().text_pen_forgotten());
+}
+
+void setPage::showTypingChoices()
+{
+    m_afterScanLabel->setText(S::current().text_type_after_scan());
+    const QSignalBlocker quiet(m_afterScan);
+    m_afterScan->clear();
+    m_afterScan->addItems({S::current().text_after_scan_nothing(), S::current().text_after_scan_space(),
+                           S::current().text_after_scan_enter(), S::current().text_after_scan_tab()});
+    m_afterScan->setAccessibleName(S::current().text_type_after_scan());
+    m_afterScan->setCurrentIndex(
+        std::max<qsizetype>(0, kAfterScanChoices.indexOf(SharedPreUtils::getTypeAfterScan().value_or(QString()))));
+    m_lineBreaks->setText(S::current().text_type_line_breaks_as_enter());
+    m_lineBreaks->setChecked(SharedPreUtils::getTypeLineBreaks().value_or(false));
+}
+
+void setPage::showTrustedPen()
+{
+    const auto pen = TrustedPen::load();
+    if (pen) {
+        m_forgetPenLabel->setText(S::current().text_forget_pen(pen->name));
+        m_forgetPen->setAccessibleName(m_forgetPenLabel->text() + u" (" + pen->id + u')');
+    } else if (m_forgetPen->hasFocus()) {
+        m_aboutEntry->setFocus(); // the row goes away: the focus stays on the screen
+    }
+    m_forgetPen->setVisible(pen.has_value());
 }
 
 void setPage::changeEvent(QEvent *event)
@@ -107,6 +190,8 @@ void setPage::build()
     m_aboutLabel->setText(S::current().text_about());
     m_aboutEntry->setAccessibleName(S::current().text_about());
     showLanguageName();
+    showTypingChoices();
+    showTrustedPen();
 }
 
 void setPage::showLanguageName()

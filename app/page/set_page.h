@@ -4,14 +4,18 @@
 
 #include <QCoro/QCoroTask>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
 
 namespace scrivio {
 
+class PenLinkOwner;
 class TapRow;
 class TitleBar;
 
-// The settings menu: the interface language and the about screen.
+// The settings menu: the interface language, how scans are typed into other programs (where
+// this desktop can type), forgetting the remembered pen, and the about screen.
 class setPage : public Page {
     Q_OBJECT
 public:
@@ -25,16 +29,28 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
 
+    void _forgetPen();
+
 private:
     void build();
     void showLanguageName();
+    // The typing choices where a typing service exists, and the remembered pen's row.
+    void showTypingChoices();
+    void showTrustedPen();
 
     TitleBar *m_titleBar;
     QLabel *m_languageLabel;
     QLabel *m_languageName;
     QLabel *m_aboutLabel;
     TapRow *m_languageEntry;
+    QWidget *m_typingChoices;
+    QLabel *m_afterScanLabel;
+    QComboBox *m_afterScan;
+    QCheckBox *m_lineBreaks;
+    TapRow *m_forgetPen;
+    QLabel *m_forgetPenLabel;
     TapRow *m_aboutEntry;
+    PenLinkOwner *m_penLink = nullptr;
 };
 
 } // namespace scrivio

@@ -1,6 +1,7 @@
 #include "qt_preference_store.h"
 
 #include "utils/logger_utils.h"
+#include "utils/private_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -46,6 +47,18 @@ QString keepAside(const QString &path)
     const QString keptAs = path + u".corrupt-"_s + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s);
     // QDir::rename only renames: QFile::rename falls back to copying, which would read a FIFO.
     return !QFileInfo::exists(keptAs) && QDir().rename(path, keptAs) ? keptAs : QString();
+}
+
+// QSettings makes the INI file's folder and the file itself as the umask has it, and a rewrite keeps
+// the permissions of the file it replaces: the user's alone, both, before it writes. A folder that
+// was there already is not the program's to change.
+void makeIniFilePrivate(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    if (const QString folder = QFileInfo(path).absolutePath(); !QFileInfo::exists(folder))
+        makePrivateFolder(folder);
+    makePrivateFile(path);
 }
 
 } // namespace
@@ -151,6 +164,7 @@ bool QtPreferenceStore::write(const QString &key, const QVariant &value)
     if (const QString what = notARegularFile(m_path); failure.isEmpty() && !what.isEmpty())
         failure = u"settings file is "_s + what + u": "_s + QDir::toNativeSeparators(m_path);
     if (failure.isEmpty()) {
+        makeIniFilePrivate(m_path);
         m_settings->setValue(key, value);
         // Saved now, so that the answer is about the disk and not only about memory.
         m_settings->sync();

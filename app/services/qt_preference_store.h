@@ -13,7 +13,7 @@ namespace scrivio {
 // write is saved at once; one that cannot be saved answers false and is logged. Only a regular
 // file is read as the INI file: a file that cannot be parsed, a FIFO or a device in its place is
 // kept aside under a new name and a fresh store starts; a folder in its place leaves the store
-// unavailable.
+// unavailable. The INI file, and its folder when the store makes it, are the user's alone.
 class QtPreferenceStore : public platform::PreferenceStore {
 public:
     // The current user's store of this program.

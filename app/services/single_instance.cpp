@@ -1,6 +1,7 @@
 #include "single_instance.h"
 
 #include "utils/logger_utils.h"
+#include "utils/private_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -73,7 +74,7 @@ SingleInstance::Role SingleInstance::claim(const QStringList &arguments)
     // Held only while deciding: two starts at once take turns, and the second finds the first.
     QLockFile lock(QDir(m_profileFolder).filePath(QLatin1String(kLockFileName)));
     lock.setStaleLockTime(0); // stale only when its holder is gone
-    const bool locked = QDir().mkpath(m_profileFolder) && lock.tryLock(kLockTimeoutMs);
+    const bool locked = makePrivateFolder(m_profileFolder) && lock.tryLock(kLockTimeoutMs);
     if (!locked)
         LoggerUtils::d(u"single instance: no lock, error "_s + QString::number(lock.error()));
 

@@ -7,6 +7,7 @@
 #include "utils/ble/ble_helper.h"
 #include "utils/ble/pen_protocol.h"
 #include "utils/ble/permission_check.h"
+#include "utils/ble/trusted_pen.h"
 #include "utils/ui_utils.h"
 
 namespace scrivio {
@@ -44,6 +45,8 @@ PenLinkOwner::PenLinkOwner(BLEStateProvider *state, BLEResultProvider *result, T
     connect(
         &pen, &BLEHelper::noticeRaised, this, [](BLEAbs::Notice notice) { UIUtils::showToast(noticeText(notice)); },
         Qt::DirectConnection);
+    connect(&pen, &BLEHelper::penOffered, this, &PenLinkOwner::penOffered, Qt::DirectConnection);
+    connect(&pen, &BLEHelper::trustChanged, this, &PenLinkOwner::trustChanged, Qt::DirectConnection);
 }
 
 PenLinkOwner::~PenLinkOwner()
@@ -85,6 +88,31 @@ void PenLinkOwner::resetScan()
 bool PenLinkOwner::isOpenBLE() const
 {
     return BLEHelper::INSTANCE.isOpenBLE();
+}
+
+void PenLinkOwner::usePen(const platform::BleScanRecord &record)
+{
+    BLEHelper::INSTANCE.usePen(record);
+}
+
+void PenLinkOwner::forgetPen()
+{
+    BLEHelper::INSTANCE.forgetPen();
+}
+
+void PenLinkOwner::confirmPenForTyping()
+{
+    std::optional<TrustedPen> pen = TrustedPen::load();
+    if (!pen || pen->confirmed)
+        return;
+    pen->confirmed = true;
+    TrustedPen::remember(*pen);
+    emit trustChanged();
+}
+
+std::optional<platform::BleScanRecord> PenLinkOwner::connectedPen() const
+{
+    return BLEHelper::INSTANCE.connectedPen();
 }
 
 } // namespace scrivio

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace scrivio {
 
 class BLEResultProvider;
@@ -41,9 +43,24 @@ public:
     // Whether the link has seen Bluetooth on.
     bool isOpenBLE() const;
 
+    // The user chose this offered pen instead of the remembered one: it is remembered as
+    // confirmed and connected, and any other pen disconnected.
+    void usePen(const platform::BleScanRecord &record);
+    // Forgets the remembered pen and disconnects it; the user's next search (or the next start)
+    // takes the first pen it finds.
+    void forgetPen();
+    // The user said yes to typing the remembered pen's scans into other programs.
+    void confirmPenForTyping();
+    // The pen connected now, with its name and bond flag as the stack reported them.
+    std::optional<platform::BleScanRecord> connectedPen() const;
+
 signals:
     // A whole scan, once it is in the scanned text and handed to typing.
     void scanReceived(const QString &text);
+    // A pen that is not the remembered one was found; it is not connected (see usePen).
+    void penOffered(const scrivio::platform::BleScanRecord &record);
+    // The remembered pen was remembered, replaced, forgotten or confirmed.
+    void trustChanged();
 
 private:
     bool m_started = false;

@@ -1,6 +1,7 @@
 #include "session_file.h"
 
 #include "utils/checked_write.h"
+#include "utils/private_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -99,6 +100,8 @@ Loaded load(const QString &path)
 SaveResult save(const QString &path, const QString &text)
 {
     const QJsonObject root{{u"format"_s, kFormat}, {u"version"_s, kVersion}, {u"text"_s, text}};
+    // The folder is the program's (the app data folder): writeChecked tells why when it is not there.
+    makePrivateFolder(QFileInfo(path).absolutePath());
     const CheckedWrite result = writeChecked(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
     return {result.written, result.diskFull, result.error};
 }

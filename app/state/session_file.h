@@ -29,7 +29,7 @@ struct SaveResult {
 
 // Writes the text atomically: into a new file beside it, renamed over the old one only once every
 // byte is on the disk, so that a crash, a full disk or a failed write leaves the previous file as
-// it was. Safe to call from any thread.
+// it was. The file and its folder are made the user's alone. Safe to call from any thread.
 SaveResult save(const QString &path, const QString &text);
 
 // Renames an unreadable file to an unused name beside it, so that nothing that could still be

@@ -4,10 +4,14 @@
 #include "scrivio/service_registry.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
+#include "utils/typed_text.h"
 #include "utils/ui_utils.h"
 
 #include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +30,16 @@ TypeIntoAppsProvider::TypeIntoAppsProvider(QObject *parent)
     : QObject(parent)
     , m_storedOn(SharedPreUtils::getTypeIntoApps().value_or(false))
 {
+    if (!qGuiApp)
+        return;
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            stopForScrivio();
+    });
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (window)
+            stopForScrivio();
+    });
 }
 
 std::optional<TypeIntoAppsProvider::Support> TypeIntoAppsProvider::support() const
@@ -64,6 +78,14 @@ void TypeIntoAppsProvider::setOn(bool on)
     if (!on)
         m_queue.clear();
     emit changed();
+    if (on && isOn()) {
+        // A deliberate switch on asks again, even about a pen refused earlier in this run.
+        const std::optional<TrustedPen> pen = TrustedPen::load();
+        if (pen && !pen->confirmed) {
+            m_refused.reset();
+            askToConfirm(pen);
+        }
+    }
 }
 
 void TypeIntoAppsProvider::tellIfUnavailable()
@@ -77,11 +99,59 @@ void TypeIntoAppsProvider::tellIfUnavailable()
 
 void TypeIntoAppsProvider::typeScan(const QString &text)
 {
-    if (!isOn() || text.isEmpty())
+    if (!isOn() || text.isEmpty() || !penConfirmed())
         return;
-    m_queue.push_back(text);
+    const QString typed = typedText(text, SharedPreUtils::getTypeLineBreaks().value_or(false),
+                                    SharedPreUtils::getTypeAfterScan().value_or(QString()));
+    if (typed.isEmpty())
+        return;
+    if (typed.size() > kMaxTypedLength) {
+        LoggerUtils::d(u"type into apps: scan too long to type: %1 UTF-16 units"_s.arg(typed.size()));
+        UIUtils::showToast(S::current().text_scan_too_long_to_type());
+        return;
+    }
+    if (m_queue.size() >= kMaxWaitingScans) {
+        m_queue.pop_front();
+        ++m_dropped; // told once the scan under way ends, for all dropped meanwhile
+    }
+    m_queue.push_back({text, typed});
     if (!m_typing)
         typeQueue(); // runs until the queue is empty
+}
+
+void TypeIntoAppsProvider::answerConfirmation(bool yes)
+{
+    const std::optional<TrustedPen> asked = std::exchange(m_asked, std::nullopt);
+    std::optional<TrustedPen> pen = TrustedPen::load();
+    LoggerUtils::d(u"type into apps: typing from the pen "_s + (yes ? u"confirmed"_s : u"refused"_s));
+    if (!yes) {
+        m_refused = asked ? asked->id : pen ? pen->id : QString();
+        return;
+    }
+    // Only the pen the user was asked about; another one remembered meanwhile is asked about
+    // at its first scan.
+    if (!pen || (asked && pen->id != asked->id))
+        return;
+    pen->confirmed = true;
+    TrustedPen::remember(*pen);
+}
+
+bool TypeIntoAppsProvider::penConfirmed()
+{
+    const std::optional<TrustedPen> pen = TrustedPen::load();
+    if (pen && pen->confirmed)
+        return true;
+    askToConfirm(pen);
+    return false;
+}
+
+void TypeIntoAppsProvider::askToConfirm(const std::optional<TrustedPen> &pen)
+{
+    const TrustedPen asked = pen.value_or(TrustedPen{});
+    if (m_asked || m_refused == asked.id)
+        return;
+    m_asked = asked;
+    emit confirmationWanted(asked.name, asked.id);
 }
 
 QCoro::Task<> TypeIntoAppsProvider::typeQueue()
@@ -89,7 +159,7 @@ QCoro::Task<> TypeIntoAppsProvider::typeQueue()
     m_typing = true;
     const QPointer<TypeIntoAppsProvider> self(this);
     while (!m_queue.empty()) {
-        const QString text = m_queue.front();
+        const Waiting next = m_queue.front();
         m_queue.pop_front();
         // Asked at its turn: the user may have come back to Scrivio meanwhile.
         if (scrivioHasFocus())
@@ -99,13 +169,35 @@ QCoro::Task<> TypeIntoAppsProvider::typeQueue()
             m_queue.clear();
             break;
         }
-        const bool typed = co_await typing->type(text);
+        m_typingNow = typing;
+        const platform::TextInjector::Outcome outcome = co_await typing->type(next.typed);
         if (!self)
             co_return;
-        if (!typed)
-            LoggerUtils::d(u"type into apps failed: "_s + text);
+        m_typingNow.reset();
+        tellDropped();
+        if (outcome == platform::TextInjector::Outcome::Failed)
+            LoggerUtils::d(u"type into apps failed: "_s + next.scan);
+        if (outcome == platform::TextInjector::Outcome::Stopped) {
+            LoggerUtils::d(u"type into apps stopped, waiting scans dropped: %1"_s.arg(m_queue.size()));
+            m_queue.clear();
+            UIUtils::showToast(S::current().text_typing_stopped());
+        }
     }
     m_typing = false;
+}
+
+void TypeIntoAppsProvider::tellDropped()
+{
+    if (m_dropped == 0)
+        return;
+    LoggerUtils::d(u"type into apps: queue full, oldest waiting scans dropped: %1"_s.arg(m_dropped));
+    m_dropped = 0;
+}
+
+void TypeIntoAppsProvider::stopForScrivio()
+{
+    if (m_typingNow)
+        m_typingNow->stop();
 }
 
 bool TypeIntoAppsProvider::scrivioHasFocus()

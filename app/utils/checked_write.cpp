@@ -1,5 +1,7 @@
 #include "checked_write.h"
 
+#include "private_files.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -57,6 +59,9 @@ CheckedWrite writeChecked(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failed(file, folder, bytes.size(), u"cannot create the new file: "_s + file.errorString());
+    // QSaveFile gives a new file the umask's permissions and a replacing one those of the file it
+    // replaces: taken to the user's alone before the first byte goes in.
+    makePrivate(file);
     // A write may take only part of the bytes (the disk filled up meanwhile): go on until all are
     // written or a write fails, which then gives the reason.
     qint64 written = 0;

@@ -16,7 +16,8 @@ struct CheckedWrite {
 // and the new file's size are checked. On any failure the new file is dropped and whatever was at
 // path stays as it was. Qt 6.4's QSaveFile alone renames an empty or cut-off file into place on
 // a full disk: its commit() does not fail when the last flush of its buffer does, and a short
-// write sets no error. Safe to call from any thread.
+// write sets no error. The file is the user's alone (kPrivateFilePermissions), also when it
+// replaces one that others could read. Safe to call from any thread.
 CheckedWrite writeChecked(const QString &path, const QByteArray &bytes);
 
 } // namespace scrivio

@@ -7,6 +7,7 @@
 #include "logger_utils.h"
 #include "pdf_document.h"
 #include "pdf_fonts.h"
+#include "private_files.h"
 #include "rtf_document.h"
 #include "scrivio/platform/documents_folder.h"
 #include "scrivio/platform/url_launcher.h"
@@ -94,6 +95,8 @@ QString FileUtils::newExportPath(const QString &suffix)
 QString FileUtils::writeAtomically(const QString &path, const QByteArray &bytes)
 {
     // The file appears under its name only once it is all there; a failed export leaves nothing.
+    // The program's folder is the user's alone: writeChecked tells why when it is not there.
+    makePrivateFolder(QFileInfo(path).absolutePath());
     return writeChecked(path, bytes).error;
 }
 

@@ -1,6 +1,7 @@
 #include "log_writer.h"
 
 #include "log_format.h"
+#include "private_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -153,10 +154,11 @@ LogWriter::Batch::iterator LogWriter::appendToFile(const QString &path, Batch::i
     if (size + bytes.size() >= log_format::kMaxFileBytes)
         bytes += log_format::fileFullEntry(std::prev(entry)->when.time()).toUtf8();
 
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!makePrivateFolder(info.absolutePath()))
         return first;
     QFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | (startAfresh ? QIODevice::Truncate : QIODevice::Append))
+    const bool written =
+        openPrivate(file, QIODevice::WriteOnly | (startAfresh ? QIODevice::Truncate : QIODevice::Append))
         && file.write(bytes) == bytes.size();
     return written ? entry : first;
 }

@@ -67,6 +67,18 @@ bool writeText(const char *key, const QString &value)
     return settings && toldIfFailed(settings, settings->writeText(QLatin1StringView(key), value));
 }
 
+// A switch stored as the text "true" or "false"; absent, or any other text (logged), is false.
+std::optional<bool> readFlag(const char *key)
+{
+    const auto stored = readText(key, u"false"_s);
+    if (!stored)
+        return std::nullopt;
+    if (*stored != u"true"_s && *stored != u"false"_s)
+        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(key) + u": "_s + *stored
+                       + u" is not true or false"_s);
+    return *stored == u"true"_s;
+}
+
 constexpr double kDefaultPlaySpeed = 0.5;
 
 bool isPlaySpeed(double speed)
@@ -145,18 +157,50 @@ bool SharedPreUtils::setPlaySpeed(double speed)
 
 std::optional<bool> SharedPreUtils::getTypeIntoApps()
 {
-    const auto stored = readText(kTypeIntoApps, u"false"_s);
-    if (!stored)
-        return std::nullopt;
-    if (*stored != u"true"_s && *stored != u"false"_s)
-        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(kTypeIntoApps) + u": "_s + *stored
-                       + u" is not true or false"_s);
-    return *stored == u"true"_s;
+    return readFlag(kTypeIntoApps);
 }
 
 bool SharedPreUtils::setTypeIntoApps(bool on)
 {
     return writeText(kTypeIntoApps, on ? u"true"_s : u"false"_s);
+}
+
+std::optional<QString> SharedPreUtils::getTypeAfterScan()
+{
+    const auto stored = readText(kTypeAfterScan, u"nothing"_s);
+    if (!stored)
+        return std::nullopt;
+    static const QStringList kChoices{u"nothing"_s, u"space"_s, u"enter"_s, u"tab"_s};
+    if (kChoices.contains(*stored))
+        return stored;
+    LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(kTypeAfterScan) + u": "_s + *stored
+                   + u" is not a choice"_s);
+    return u"nothing"_s;
+}
+
+bool SharedPreUtils::setTypeAfterScan(const QString &choice)
+{
+    return writeText(kTypeAfterScan, choice);
+}
+
+std::optional<bool> SharedPreUtils::getTypeLineBreaks()
+{
+    return readFlag(kTypeLineBreaks);
+}
+
+bool SharedPreUtils::setTypeLineBreaks(bool asEnter)
+{
+    return writeText(kTypeLineBreaks, asEnter ? u"true"_s : u"false"_s);
+}
+
+std::optional<QString> SharedPreUtils::getTrustedPen()
+{
+    return readText(kTrustedPen, QString());
+}
+
+bool SharedPreUtils::setTrustedPen(const QString &record)
+{
+    return writeText(kTrustedPen, record);
 }
 
 } // namespace scrivio

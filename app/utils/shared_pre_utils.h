@@ -19,6 +19,9 @@ public:
     static constexpr const char *kSynthesisLanguage = "key_synthesis_language";
     static constexpr const char *kPlaySpeed = "key_play_speed";
     static constexpr const char *kTypeIntoApps = "key_type_into_apps";
+    static constexpr const char *kTypeAfterScan = "key_type_after_scan";
+    static constexpr const char *kTypeLineBreaks = "key_type_line_breaks";
+    static constexpr const char *kTrustedPen = "key_trusted_pen";
 
     static std::optional<QString> getAppLanguage();
     static bool setAppLanguage(const QString &code);
@@ -42,6 +45,18 @@ public:
     // text "true" or "false"; absent, or any other text (logged), reads as false.
     static std::optional<bool> getTypeIntoApps();
     static bool setTypeIntoApps(bool on);
+    // What is typed after each scan: "nothing" (also when absent), "space", "enter" or "tab".
+    static std::optional<QString> getTypeAfterScan();
+    static bool setTypeAfterScan(const QString &choice);
+    // Whether line breaks inside a scan are typed as Enter ("true") rather than as spaces;
+    // absent, or any other text (logged), reads as false.
+    static std::optional<bool> getTypeLineBreaks();
+    static bool setTypeLineBreaks(bool asEnter);
+
+    // The remembered pen: its record as compact JSON ({"id":...,"name":...,"confirmed":...}),
+    // "" when none is remembered (also after it was forgotten).
+    static std::optional<QString> getTrustedPen();
+    static bool setTrustedPen(const QString &record);
 };
 
 } // namespace scrivio

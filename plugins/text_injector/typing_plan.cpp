@@ -20,7 +20,6 @@ bool isLineBreak(char32_t character)
     return character == U'\n' || character == U'\r' || character == 0x2028 || character == 0x2029;
 }
 
-// Control characters have no key to type them; libxdo skips them.
 bool printable(char32_t character)
 {
     return character >= 0x20 && (character < 0x7F || character > 0x9F);
@@ -54,6 +53,8 @@ TypingPlan planTyping(const QString &text, const std::function<bool(char32_t)> &
             batches.back().utf8 += '\r';
             continue;
         }
+        if (!printable(character) && character != U'\t')
+            continue;
         std::vector<char32_t> &toBind = batches.back().toBind;
         const bool missing = printable(character) && !inKeymap(character);
         if (missing && spareKeys == 0) {
@@ -72,6 +73,28 @@ TypingPlan planTyping(const QString &text, const std::function<bool(char32_t)> &
         appendUtf8(batches.back().utf8, character);
     }
     return plan;
+}
+
+std::vector<std::string> typingChunks(const std::string &utf8, std::size_t characters)
+{
+    characters = std::max<std::size_t>(characters, 1);
+    std::vector<std::string> chunks;
+    std::size_t begin = 0;
+    std::size_t counted = 0;
+    for (std::size_t index = 0; index < utf8.size(); ++index) {
+        const bool startsCharacter = (static_cast<unsigned char>(utf8[index]) & 0xC0) != 0x80;
+        if (!startsCharacter)
+            continue;
+        if (counted == characters) {
+            chunks.push_back(utf8.substr(begin, index - begin));
+            begin = index;
+            counted = 0;
+        }
+        ++counted;
+    }
+    if (begin < utf8.size())
+        chunks.push_back(utf8.substr(begin));
+    return chunks;
 }
 
 std::vector<KeyLevels> keyLevels(const std::vector<char32_t> &characters)

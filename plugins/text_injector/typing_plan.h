@@ -23,7 +23,9 @@ struct KeyLevels {
 };
 
 // Cuts text into batches whose characters missing from the keymap fit on spareKeys keys,
-// in the order of the text. Line breaks (CR LF, LF, CR, U+2028, U+2029) become '\r'. Without
+// in the order of the text. Line breaks (CR LF, LF, CR, U+2028, U+2029) become '\r'; other
+// control characters but Tab are left out: as keystrokes they would be commands (Escape,
+// Backspace), and a NUL would end the text where libxdo reads it as a C string. Without
 // spare keys such characters are left out and the plan is not complete: libxdo would bind each
 // to key 0, which the X server refuses with an error that ends the program.
 struct TypingPlan {
@@ -31,6 +33,9 @@ struct TypingPlan {
     bool complete = true; // every character of the text is in a batch
 };
 TypingPlan planTyping(const QString &text, const std::function<bool(char32_t)> &inKeymap, std::size_t spareKeys);
+
+// Cuts UTF-8 text into pieces of at most that many characters, never inside a character.
+std::vector<std::string> typingChunks(const std::string &utf8, std::size_t characters);
 
 // Puts characters on keys, two to a key. libxdo holds Shift for the capitals of Basic Latin and
 // Latin-1 whatever the key, so those are always the shifted character of their key.

@@ -36,26 +36,36 @@ platform::TextInjector::Support XdoTextInjector::support() const
     return *m_support;
 }
 
-QCoro::Task<bool> XdoTextInjector::type(QString text)
+QCoro::Task<platform::TextInjector::Outcome> XdoTextInjector::type(QString text)
 {
     if (support() != Support::Supported)
-        co_return false;
+        co_return Outcome::Failed;
+    auto stopRequested = std::make_shared<std::atomic_bool>(false);
+    m_stopRequested = stopRequested;
     // The result comes as soon as the keystrokes are out; the work goes on restoring the keymap,
     // and the next text waits for that (see typeWithXdo). It holds the library: it may outlive
     // the injector.
-    auto result = std::make_shared<QPromise<bool>>();
-    const QFuture<bool> typing = result->future();
+    auto result = std::make_shared<QPromise<Outcome>>();
+    const QFuture<Outcome> typing = result->future();
     result->start();
-    QThreadPool::globalInstance()->start([library = m_library, text, result] {
-        typeWithXdo(*library, text, [&result](bool typed) {
-            result->addResult(typed);
-            result->finish();
-        });
+    QThreadPool::globalInstance()->start([library = m_library, text, result, stopRequested] {
+        typeWithXdo(
+            *library, text, [&stopRequested] { return stopRequested->load(); },
+            [&result](Outcome outcome) {
+                result->addResult(outcome);
+                result->finish();
+            });
     });
-    const bool typed = co_await typing;
-    if (!typed)
+    const Outcome outcome = co_await typing;
+    if (outcome == Outcome::Failed)
         qWarning("type into apps: libxdo did not type all of the text");
-    co_return typed;
+    co_return outcome;
+}
+
+void XdoTextInjector::stop()
+{
+    if (m_stopRequested)
+        m_stopRequested->store(true);
 }
 
 } // namespace scrivio

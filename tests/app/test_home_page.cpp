@@ -6,6 +6,7 @@
 #include "log_reader.h"
 #include "my_app.h"
 #include "navigation/navigator.h"
+#include "open_home.h"
 #include "page/ble_scan_page.h"
 #include "page/home_bottom_nav_widget.h"
 #include "page/home_page.h"
@@ -183,7 +184,7 @@ private slots:
         m_central->reportConnection(u"pen"_s, true);
         QTRY_COMPARE(m_app->bleStateProvider()->state(), 2);
         QVERIFY(!findChild<QPushButton>(u"connectButton"_s)->isVisible());
-        QCOMPARE(findChild<QLabel>(u"connectionText"_s)->text(), u"Connected"_s);
+        QCOMPARE(findChild<QLabel>(u"connectionText"_s)->text(), u"Connected: Scrivio"_s); // which pen it is
         // The scan language goes to the pen when connected, and again on every rebuild.
         QTRY_VERIFY(!m_central->writes.isEmpty());
         QCOMPARE(m_central->writes.last().value, QByteArray("langId:en-US"));
@@ -1083,12 +1084,7 @@ private slots:
 private:
     void openHome()
     {
-        m_app.emplace(AppOptions{1ms});
-        m_app->resize(900, 600);
-        m_app->show();
-        QVERIFY(QTest::qWaitForWindowActive(&*m_app));
-        QTRY_VERIFY(qobject_cast<HomePage *>(m_app->navigator()->top()));
-        QTRY_VERIFY(BLEHelper::INSTANCE.isOpenBLE());
+        test::openHome(m_app);
         QTRY_VERIFY(!home()->speech()->synthesisLanguage().name.isEmpty());
     }
     HomePage *home() const { return qobject_cast<HomePage *>(m_app->navigator()->top()); }

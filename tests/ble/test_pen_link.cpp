@@ -3,8 +3,14 @@
 #include "log_reader.h"
 #include "manual_clock.h"
 #include "registry_scope.h"
+#include "services/qt_preference_store.h"
+#include "state/ble_result_provider.h"
+#include "state/ble_state_provider.h"
+#include "state/pen_link_owner.h"
+#include "state/type_into_apps_provider.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/ble/pen_protocol.h"
+#include "utils/ble/trusted_pen.h"
 #include "utils/ble/windows_ble2.h"
 
 #include <QSignalSpy>
@@ -44,6 +50,8 @@ private slots:
         QVERIFY(m_documents.emplace().isValid());
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_documents->path()));
         m_central = m_registry.add<platform::BleCentral>(std::make_shared<test::FakeBleCentral>());
+        m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
+            QtPreferenceStore::openFile(m_documents->filePath(u"settings.ini"_s))));
         m_clock = test::ManualClock();
     }
     void cleanup()
@@ -402,6 +410,332 @@ private slots:
         QVERIFY(logText().contains(u"  ble connect device timeout:"_s + kPen));
     }
 
+    // A device named like the pen is anyone's to make: once a pen is remembered, only the user
+    // connects another one.
+    void aLookAlikeIsNeverConnectedOnceAPenIsRemembered_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("lookAlikeName");
+        QTest::newRow("searching at start") << u"start"_s << u"Scrivio"_s;
+        QTest::newRow("another of the pen's names") << u"start"_s << u"LUMETH-T5air"_s;
+        QTest::newRow("the user's search") << u"user search"_s << u"Scrivio"_s;
+        QTest::newRow("the remembered pen lost") << u"pen lost"_s << u"Scrivio"_s;
+        QTest::newRow("the remembered pen failing") << u"pen failing"_s << u"Scrivio"_s;
+    }
+    void aLookAlikeIsNeverConnectedOnceAPenIsRemembered()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, lookAlikeName);
+        rememberPen(kPen, u"Scrivio"_s);
+        startScanning();
+        if (situation == u"user search"_s) {
+            m_link->resetScan();
+        } else if (situation == u"pen lost"_s) {
+            m_central->advertise(kPen, u"Scrivio"_s);
+            m_central->reportConnection(kPen, true);
+            QCOMPARE(lastPublished(), 2);
+            m_central->reportConnection(kPen, false);
+            QVERIFY(m_link->scanning());
+        } else if (situation == u"pen failing"_s) {
+            m_central->advertise(kPen, u"Scrivio"_s);
+            m_central->reportConnection(kPen, false);
+            QVERIFY(m_link->scanning());
+        }
+        const qsizetype connects = m_central->connects.size();
+        const qsizetype published = m_told->published.size();
+
+        for (int sighting = 0; sighting < 3; ++sighting)
+            m_central->advertise(kOtherPen, lookAlikeName, true);
+        QCOMPARE(m_central->connects.size(), connects);
+        QCOMPARE(m_told->published.size(), published);
+        QVERIFY(m_link->scanning());
+        // Offered once in this search, with what the stack told of it.
+        QCOMPARE(m_told->offered.size(), 1);
+        QCOMPARE(m_told->offered.first().deviceId, kOtherPen);
+        QCOMPARE(m_told->offered.first().name, lookAlikeName);
+        QVERIFY(m_told->offered.first().paired);
+        const QString offer = u"  ble other pen: "_s + lookAlikeName + u", "_s + kOtherPen + u", pair:true"_s;
+        QCOMPARE(logText().count(offer), 1);
+        QCOMPARE(trustedPen()->id, kPen);
+        QCOMPARE(m_told->trust.count(), 0);
+
+        // The user's next search offers it again.
+        m_link->resetScan();
+        m_central->advertise(kOtherPen, lookAlikeName, true);
+        QCOMPARE(m_told->offered.size(), 2);
+        QCOMPARE(m_central->connects.size(), connects);
+        // The remembered pen is known by its device, whatever name it gives.
+        m_central->advertise(kPen, u"LUMETH-T5air"_s);
+        QCOMPARE(m_central->connects.last(), kPen);
+        QCOMPARE(m_central->connects.size(), connects + 1);
+    }
+
+    void aFirstPenIsRememberedOnceConnected_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("automatic at start") << u"start"_s << false;
+        QTest::newRow("the user's search") << u"user"_s << true;
+        QTest::newRow("the user's Connect before the scan starts") << u"user first"_s << true;
+        QTest::newRow("a user search that ran out") << u"ran out"_s << false;
+        QTest::newRow("found already connected") << u"already connected"_s << false;
+    }
+    void aFirstPenIsRememberedOnceConnected()
+    {
+        QFETCH(QString, search);
+        QFETCH(bool, confirmed);
+        if (search == u"user first"_s) {
+            createLink();
+            QTRY_COMPARE(m_link->availability(), 5);
+            m_link->resetScan();
+            QCoro::waitFor(m_link->checkBLE());
+        } else {
+            startScanning();
+        }
+        if (search == u"user"_s)
+            m_link->resetScan();
+        if (search == u"ran out"_s) {
+            m_link->resetScan();
+            m_clock.advance(WindowsBle2::kScanTicks * kTick);
+            QVERIFY(!m_link->scanning());
+            QCoro::waitFor(m_link->checkBLE());
+        }
+        if (search == u"already connected"_s)
+            m_central->deviceStates.insert(kPen, BleConnectionState::Connected);
+        m_central->advertise(kPen, u"Scrivio"_s, true);
+        if (search != u"already connected"_s) {
+            // Not before its connection is up.
+            QVERIFY(!trustedPen());
+            QVERIFY(!m_link->connectedPen());
+            m_central->reportConnection(kPen, true);
+        }
+        QCOMPARE(lastPublished(), 2);
+        QCOMPARE(trustedPen(), (TrustedPen{kPen, u"Scrivio"_s, confirmed}));
+        QCOMPARE(m_told->trust.count(), 1);
+        const auto connected = m_link->connectedPen();
+        QVERIFY(connected);
+        QCOMPARE(connected->deviceId, kPen);
+        QCOMPARE(connected->name, u"Scrivio"_s);
+        QVERIFY(connected->paired);
+
+        // Publishing the connection again remembers nothing new.
+        QCoro::waitFor(m_link->checkBLE());
+        QCOMPARE(m_told->trust.count(), 1);
+    }
+
+    void usePenReplacesTheRememberedPenAndConnectsIt_data()
+    {
+        QTest::addColumn<bool>("oldPenConnected");
+        QTest::newRow("the remembered pen connected") << true;
+        QTest::newRow("the remembered pen away") << false;
+    }
+    void usePenReplacesTheRememberedPenAndConnectsIt()
+    {
+        QFETCH(bool, oldPenConnected);
+        if (oldPenConnected) {
+            connectPen();
+        } else {
+            rememberPen(kPen, u"Scrivio"_s);
+            startScanning();
+        }
+        m_central->advertise(kOtherPen, u"LUMETH-T5air"_s, true);
+        QCOMPARE(m_told->offered.size(), 1);
+        const qsizetype trustChanges = m_told->trust.count();
+
+        m_link->usePen({kOtherPen, u"LUMETH-T5air"_s, true});
+        QCOMPARE(trustedPen(), (TrustedPen{kOtherPen, u"LUMETH-T5air"_s, true}));
+        QCOMPARE(m_told->trust.count(), trustChanges + 1);
+        QCOMPARE(m_central->connects.last(), kOtherPen);
+        QCOMPARE(lastPublished(), 1);
+        if (oldPenConnected) {
+            QCOMPARE(m_central->disconnects, QStringList{kPen});
+            QCOMPARE(m_central->notificationSwitches.last().deviceId, kPen);
+            QCOMPARE(m_central->notificationSwitches.last().mode, BleNotificationMode::Disabled);
+        }
+        // The old pen's disconnection, reported late, is not the new one's.
+        m_central->reportConnection(kPen, false);
+        QCOMPARE(lastPublished(), 1);
+        m_central->reportConnection(kOtherPen, true);
+        QCOMPARE(lastPublished(), 2);
+        QCOMPARE(m_link->connectedPen()->deviceId, kOtherPen);
+        QCOMPARE(m_told->trust.count(), trustChanges + 1);
+        // Its scans are the ones taken now.
+        for (const QByteArray &notification : {kStart, QByteArray("new"), kEnd}) {
+            m_central->notify(kPen, notification);
+            m_central->notify(kOtherPen, notification);
+        }
+        QCOMPARE(scansReceived(), QStringList{u"new "_s});
+        QVERIFY(logText().contains(u"  ble use pen: LUMETH-T5air, "_s + kOtherPen));
+    }
+
+    void forgetPenDisconnectsAndWaitsForTheUsersSearch()
+    {
+        connectPen();
+        QVERIFY(trustedPen());
+        m_link->forgetPen();
+        QVERIFY(!trustedPen());
+        QCOMPARE(m_told->trust.count(), 2);
+        QCOMPARE(m_central->disconnects, QStringList{kPen});
+        QCOMPARE(lastPublished(), 0);
+        QVERIFY(!m_link->connectedPen());
+        m_central->reportConnection(kPen, false);
+
+        // Searching again, the link takes no pen by itself: neither the old one nor another.
+        QCoro::waitFor(m_link->checkBLE());
+        QVERIFY(m_link->scanning());
+        m_central->advertise(kPen, u"Scrivio"_s);
+        m_central->advertise(kOtherPen, u"Scrivio"_s);
+        QCOMPARE(m_central->connects, QStringList{kPen});
+        QVERIFY(m_told->offered.isEmpty());
+
+        // The user's Connect: the pen found is the user's choice.
+        m_link->resetScan();
+        m_central->advertise(kOtherPen, u"Scrivio"_s);
+        QCOMPARE(m_central->connects, (QStringList{kPen, kOtherPen}));
+        m_central->reportConnection(kOtherPen, true);
+        QCOMPARE(trustedPen(), (TrustedPen{kOtherPen, u"Scrivio"_s, true}));
+
+        // Forgotten again, the next start takes the first pen by itself.
+        m_link->forgetPen();
+        startScanning();
+        m_central->advertise(kPen, u"Scrivio"_s);
+        m_central->reportConnection(kPen, true);
+        QCOMPARE(trustedPen(), (TrustedPen{kPen, u"Scrivio"_s, false}));
+    }
+
+    void aFailedConnectionIsRetriedAfterAGrowingDelay_data()
+    {
+        QTest::addColumn<bool>("timesOut");
+        QTest::newRow("refused") << false;
+        QTest::newRow("never answered") << true;
+    }
+    void aFailedConnectionIsRetriedAfterAGrowingDelay()
+    {
+        QFETCH(bool, timesOut);
+        startScanning();
+        m_central->advertise(kPen, u"Scrivio"_s);
+        const QList<std::chrono::seconds> delays{1s, 2s, 4s, 8s, 16s, 30s, 30s};
+        for (qsizetype attempt = 0; attempt < delays.size(); ++attempt) {
+            const std::chrono::milliseconds delay = delays[attempt];
+            QCOMPARE(m_central->connects.size(), attempt + 1);
+            failConnection(kPen, timesOut);
+            QCOMPARE(m_link->retryDelay(), delay);
+            // However often the pen is seen meanwhile, it is not tried before its time.
+            for (int sighting = 0; sighting < 5; ++sighting) {
+                m_central->advertise(kPen, u"Scrivio"_s);
+                QCoreApplication::processEvents();
+            }
+            m_clock.advance(delay - 1ms);
+            QCOMPARE(m_central->connects.size(), attempt + 1);
+            m_clock.advance(1ms);
+            QCOMPARE(m_central->connects.size(), attempt + 2);
+            QCOMPARE(lastPublished(), 1);
+        }
+        // One line for the first failure, one with the count for each that repeats it.
+        const QString reason = timesOut ? u"timeout"_s : u"refused"_s;
+        const QString first = u"  ble connect failed: "_s + kPen + u", "_s + reason + u", retry in 1000 ms\n"_s;
+        QCOMPARE(logText().count(first), 1);
+        QVERIFY(logText().contains(u"  ble connect failed again: "_s + kPen + u" x3, retry in 4000 ms\n"_s));
+        QVERIFY(logText().contains(u"  ble connect failed again: "_s + kPen + u" x7, retry in 30000 ms\n"_s));
+        QCOMPARE(logText().count(u"ble connect failed"_s), delays.size());
+        QCOMPARE(logText().count(u"  ble scan device: "_s), 1);
+    }
+
+    void aFailingPenLeftAloneIsNotTried()
+    {
+        startScanning();
+        m_central->advertise(kPen, u"Scrivio"_s);
+        failConnection(kPen, false);
+        // Not seen again while waiting: the search goes on when the wait is over.
+        m_clock.advance(1s);
+        QCOMPARE(m_central->connects.size(), 1);
+        QVERIFY(m_link->scanning());
+        m_central->advertise(kPen, u"Scrivio"_s);
+        QCOMPARE(m_central->connects.size(), 2);
+    }
+
+    void theDelayStartsAgain_data()
+    {
+        QTest::addColumn<bool>("byTheUser");
+        QTest::newRow("after a good connection") << false;
+        QTest::newRow("after the user's Connect") << true;
+    }
+    void theDelayStartsAgain()
+    {
+        QFETCH(bool, byTheUser);
+        startScanning();
+        m_central->advertise(kPen, u"Scrivio"_s);
+        failConnection(kPen, false);
+        m_central->advertise(kPen, u"Scrivio"_s);
+        m_clock.advance(1s);
+        failConnection(kPen, false);
+        QCOMPARE(m_link->retryDelay(), 2s);
+        if (byTheUser) {
+            m_link->resetScan();
+            QCOMPARE(m_link->retryDelay(), 0ms);
+            // Tried at once.
+            m_central->advertise(kPen, u"Scrivio"_s);
+            QCOMPARE(m_central->connects.size(), 3);
+        } else {
+            m_central->advertise(kPen, u"Scrivio"_s);
+            m_clock.advance(2s);
+            QCOMPARE(m_central->connects.size(), 3);
+            m_central->reportConnection(kPen, true);
+            QCOMPARE(lastPublished(), 2);
+            QCOMPARE(m_link->retryDelay(), 0ms);
+            // A loss is no failure: the pen is connected again at once.
+            m_central->reportConnection(kPen, false);
+            QCoreApplication::processEvents();
+            m_central->advertise(kPen, u"Scrivio"_s);
+            QCOMPARE(m_central->connects.size(), 4);
+        }
+        failConnection(kPen, false);
+        QCOMPARE(m_link->retryDelay(), 1s);
+        QCOMPARE(logText().count(u"  ble connect failed: "_s), 2);
+    }
+
+    void theOwnerPassesOnTrustAndConfirmsThePenForTyping()
+    {
+        BLEStateProvider state;
+        BLEResultProvider result;
+        TypeIntoAppsProvider typing;
+        PenLinkOwner owner(&state, &result, &typing);
+        QSignalSpy trust(&owner, &PenLinkOwner::trustChanged);
+        QList<platform::BleScanRecord> offered;
+        connect(&owner, &PenLinkOwner::penOffered, this,
+                [&offered](const platform::BleScanRecord &record) { offered.append(record); });
+        BLEHelper &helper = BLEHelper::INSTANCE;
+        helper.init(timing());
+        QTRY_VERIFY(owner.isOpenBLE());
+        QCoro::waitFor(helper.ble()->checkBLE());
+        m_central->advertise(kPen, u"Scrivio"_s, true);
+        m_central->reportConnection(kPen, true);
+        QCOMPARE(trust.count(), 1);
+        QCOMPARE(owner.connectedPen()->deviceId, kPen);
+        QVERIFY(owner.connectedPen()->paired);
+
+        owner.confirmPenForTyping();
+        QCOMPARE(trustedPen(), (TrustedPen{kPen, u"Scrivio"_s, true}));
+        QCOMPARE(trust.count(), 2);
+        owner.confirmPenForTyping();
+        QCOMPARE(trust.count(), 2);
+
+        m_central->advertise(kOtherPen, u"Scrivio"_s);
+        QCOMPARE(offered.size(), 1);
+        owner.usePen(offered.first());
+        QCOMPARE(m_central->connects.last(), kOtherPen);
+        QCOMPARE(trust.count(), 3);
+        owner.forgetPen();
+        QVERIFY(!trustedPen());
+        QCOMPARE(trust.count(), 4);
+        QVERIFY(!owner.connectedPen());
+        // Nothing remembered, nothing to confirm.
+        owner.confirmPenForTyping();
+        QVERIFY(!trustedPen());
+        QCOMPARE(trust.count(), 4);
+        helper.dispose();
+    }
+
     void disposeLetsGoOfThePen()
     {
         connectPen();
@@ -455,6 +789,8 @@ private slots:
         QFETCH(QString, next);
         QFETCH(bool, adapterOff);
         connectPen();
+        if (next != kPen)
+            QVERIFY(TrustedPen::forget()); // a profile that trusts no pen yet takes the next one
         m_central->notify(kPen, kStart);
         m_central->notify(kPen, "before the drop");
         if (adapterOff) {
@@ -548,6 +884,15 @@ private slots:
         helper.resetScan();
         helper.setScanLanguage(u"ja-JP"_s);
         helper.dispose();
+        // The remembered pen is still the user's to replace or forget.
+        QSignalSpy trust(&helper, &BLEHelper::trustChanged);
+        QVERIFY(!helper.connectedPen());
+        helper.usePen({kOtherPen, u"Scrivio"_s, false});
+        QCOMPARE(trustedPen(), (TrustedPen{kOtherPen, u"Scrivio"_s, true}));
+        helper.forgetPen();
+        QVERIFY(!trustedPen());
+        helper.forgetPen();
+        QCOMPARE(trust.count(), 2);
 
         helper.init(timing());
         QVERIFY(!helper.isOpenBLE());
@@ -597,6 +942,26 @@ private:
         QCOMPARE(lastPublished(), 2);
     }
 
+    // The connection attempt to deviceId fails: refused by the stack, or never answered.
+    void failConnection(const QString &deviceId, bool timesOut)
+    {
+        QCOMPARE(m_central->connects.last(), deviceId);
+        if (timesOut) {
+            m_clock.advance(kCommandTimeout);
+        } else {
+            m_central->reportConnection(deviceId, false);
+            QCoreApplication::processEvents(); // the availability report of the restart
+        }
+        QCOMPARE(lastPublished(), 0);
+        QVERIFY(m_link->scanning());
+    }
+
+    static void rememberPen(const QString &deviceId, const QString &name)
+    {
+        QVERIFY(TrustedPen::remember({deviceId, name, false}));
+    }
+    static std::optional<TrustedPen> trustedPen() { return TrustedPen::load(); }
+
     void connectPen()
     {
         startScanning();
@@ -614,11 +979,17 @@ private:
             : published(link, &BLEAbs::statePublished)
             , scans(link, &BLEAbs::scanReceived)
             , notices(link, &BLEAbs::noticeRaised)
+            , trust(link, &BLEAbs::trustChanged)
         {
+            QObject::connect(link, &BLEAbs::penOffered, &context,
+                             [this](const platform::BleScanRecord &record) { offered.append(record); });
         }
         QSignalSpy published;
         QSignalSpy scans;
         QSignalSpy notices;
+        QSignalSpy trust;
+        QList<platform::BleScanRecord> offered;
+        QObject context;
     };
     // The state last published; NotReported before the first.
     ConnectionState lastPublished() const

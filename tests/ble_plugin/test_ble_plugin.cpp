@@ -1,14 +1,20 @@
 // The Bluetooth LE plug-in against BlueZ's D-Bus API as python-dbusmock plays it; run through
 // run_with_bluez_mock.py, which provides the private system bus and the mock.
 #include "ble_plugin.h"
+#include "fakes.h"
 #include "mock_bluez.h"
+#include "registry_scope.h"
 #include "scrivio/platform/ble_central.h"
 #include "scrivio/plugin_registrar.h"
 #include "scrivio/service_registry.h"
+#include "services/qt_preference_store.h"
+#include "utils/ble/trusted_pen.h"
+#include "utils/ble/windows_ble2.h"
 
 #include <QDBusArgument>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -562,6 +568,43 @@ private slots:
         QCOMPARE(stateOf(kPen), BleConnectionState::Disconnected);
         QTest::qWait(50);
         QCOMPARE(m_connections.size(), 1);
+    }
+
+    // The app's link on this stack: what the plug-in reports of a look-alike must not get it
+    // connected once a pen is remembered.
+    void theLinkConnectsOnlyTheRememberedPen()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        scrivio::test::RegistryScope app;
+        app.add<DocumentsFolder>(std::make_shared<scrivio::test::FakeDocumentsFolder>(folder.path()));
+        app.add<PreferenceStore>(
+            std::shared_ptr<PreferenceStore>(scrivio::QtPreferenceStore::openFile(folder.filePath(u"settings.ini"_s))));
+        app.add<BleCentral>(m_central);
+        QVERIFY(scrivio::TrustedPen::remember({kPen, u"Scrivio"_s, true}));
+
+        m_mock.addAdapter();
+        const QString lookAlike = m_mock.addPen(kSecondPen, u"Scrivio"_s);
+        scrivio::WindowsBle2 link;
+        QList<BleScanRecord> offered;
+        connect(&link, &scrivio::BLEAbs::penOffered, this,
+                [&offered](const BleScanRecord &record) { offered.append(record); });
+        QTRY_COMPARE(link.availability(), scrivio::BLEAbs::On);
+        QCoro::waitFor(link.checkBLE());
+        QVERIFY(link.scanning());
+        QTRY_COMPARE(offered.size(), 1);
+        QCOMPARE(offered[0].deviceId, kSecondPen);
+        QTest::qWait(200);
+        QCOMPARE(link.connectState(), scrivio::NotConnected);
+        QVERIFY(m_mock.callsOf(lookAlike, u"Connect"_s).isEmpty());
+
+        // The remembered pen, once it is around, is connected; the look-alike still is not.
+        const QString pen = m_mock.addPen(kPen, u"Scrivio"_s);
+        QTRY_COMPARE(link.connectState(), scrivio::Connected);
+        QCOMPARE(m_mock.callsOf(pen, u"Connect"_s).size(), 1);
+        QVERIFY(m_mock.callsOf(lookAlike, u"Connect"_s).isEmpty());
+        QCOMPARE(offered.size(), 1);
+        link.dispose();
     }
 
     void destroyingTheCentralEndsItsWaits()

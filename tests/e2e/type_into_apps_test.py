@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Scans typed into another program: the real program with the simulated pen and its switch
-"Type into other programs" stored on, while a window of the test's own (typing_receiver) holds
-the keyboard focus. The receiver must get exactly the scans, in order, and the program's own
-text area must hold them once; the switch shows checked in the accessibility tree. Runs in a
+"""Scans typed into another program: the real program with the simulated pen, stored as the
+pen confirmed for typing, and its switch "Type into other programs" stored on (line breaks as
+Enter, nothing typed after a scan), while a window of the test's own (typing_receiver) holds the
+keyboard focus. The receiver must get exactly the scans, in order, and the program's own text
+area must hold them once; the switch shows checked in the accessibility tree. Runs in a
 private desktop (X server without a window manager, session and accessibility buses) and a
 fresh HOME, all removed again at the end.
 
@@ -25,6 +26,9 @@ from desktop_session import DesktopSession, ServiceError  # noqa: E402
 from speech_services import die_with_parent, stop  # noqa: E402
 
 SCANS_TIMEOUT = 90
+# The pen of type_into_apps.scenario.
+PEN_ADDRESS = '5C:53:10:00:00:09'
+PEN_NAME = 'Scrivio'
 
 
 def english():
@@ -37,6 +41,11 @@ def typed_scans(scenario):
     with open(scenario, encoding='utf-8') as file:
         frames = [line.rstrip('\n').split(' ', 2)[2] for line in file if line.startswith('frame ')]
     return ''.join(frame.replace('\\n', '\n').strip() + ' ' for frame in frames)
+
+
+def typed_into_apps(scans):
+    """The scans as typed into another program: a tab inside a scan becomes a space."""
+    return scans.replace('\t', ' ')
 
 
 def read(path):
@@ -55,6 +64,7 @@ def main():
     folder = tempfile.mkdtemp(prefix='scrivio-typing-')
     session = DesktopSession(folder)
     expected = typed_scans(scenario)
+    typed = typed_into_apps(expected)
     program = typist = None
     try:
         session.start()
@@ -70,7 +80,11 @@ def main():
         settings = os.path.join(session.home, '.config', 'Scrivio')
         os.makedirs(settings)
         with open(os.path.join(settings, 'Scrivio.ini'), 'w', encoding='utf-8') as file:
-            file.write('[General]\nkey_type_into_apps=true\n')
+            # QSettings reads a quoted value with the backslash escapes a JSON string has.
+            pen = json.dumps({'id': PEN_ADDRESS, 'name': PEN_NAME, 'confirmed': True}, separators=(',', ':'))
+            file.write('[General]\nkey_type_into_apps=true\nkey_type_line_breaks=true\n'
+                       'key_type_after_scan=nothing\n'
+                       f'key_trusted_pen="{json.dumps(pen)[1:-1]}"\n')
 
         received = os.path.join(folder, 'received.txt')
         typist = subprocess.Popen([receiver, received], env=environment, preexec_fn=die_with_parent)
@@ -86,8 +100,8 @@ def main():
         if focused != window:
             raise a11y.Failure(f'the receiver\'s window {window} did not get the focus; {focused} has it')
 
-        a11y.wait_for(lambda: read(received) == expected, SCANS_TIMEOUT,
-                      lambda: f'the receiver to hold {expected!r}; it holds {read(received)!r}')
+        a11y.wait_for(lambda: read(received) == typed, SCANS_TIMEOUT,
+                      lambda: f'the receiver to hold {typed!r}; it holds {read(received)!r}')
         t = english()
         p = a11y.pyatspi
         switch = program.wait({p.ROLE_CHECK_BOX}, t['text_type_into_apps'])
@@ -98,7 +112,7 @@ def main():
                       lambda: f'the text area to hold {expected!r}; it holds {a11y.text_of(area)!r}')
         # Nothing more arrives later (a scan typed twice, or into the program itself).
         time.sleep(1)
-        if read(received) != expected or a11y.text_of(area) != expected:
+        if read(received) != typed or a11y.text_of(area) != expected:
             raise a11y.Failure(f'more arrived: the receiver holds {read(received)!r}, '
                                f'the text area {a11y.text_of(area)!r}')
         print('ok: the receiver got exactly the scans, in order')

@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "log_reader.h"
 #include "manual_clock.h"
+#include "permissive_umask.h"
 #include "registry_scope.h"
 #include "small_disk.h"
 #include "state/ble_result_provider.h"
@@ -245,6 +246,43 @@ private slots:
         QCOMPARE(toastCount(logText(), toast), 2);
         session.reset();
         QCOMPARE(readFile(m_path), saved);
+    }
+
+    // The saved text is rw------- in an rwx------ folder whatever the umask, in the background
+    // save and the one at exit, also where an earlier run left both open to others.
+    void theSessionIsTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("earlierRun");
+        QTest::newRow("file and folder made") << false;
+        QTest::newRow("file and folder open to others") << true;
+    }
+    void theSessionIsTheUsersAlone()
+    {
+        if (!test::kFileModes)
+            QSKIP("file modes are POSIX");
+        QFETCH(bool, earlierRun);
+        const QString folder = QFileInfo(m_path).absolutePath();
+        test::PermissiveUmask umask;
+        if (earlierRun) {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(test::setMode(folder, 0755));
+            writeFile(m_path, R"({"format":"scrivio-session","version":1,"text":"Saved before. "})");
+            QVERIFY(test::setMode(m_path, 0644));
+        }
+        {
+            BLEResultProvider provider;
+            ScannedSession session(provider.textModel(), m_path, nullptr, m_clock.tickers());
+            provider.updateState(u"Scan. "_s);
+            QVERIFY(saveAfter(session));
+            QCOMPARE(test::modeOf(m_path), 0600);
+            QCOMPARE(test::modeOf(folder), 0700);
+            QVERIFY(test::setMode(m_path, 0644));
+            QVERIFY(test::setMode(folder, 0755));
+            provider.updateState(u"More. "_s);
+        } // saved at exit
+        QCOMPARE(test::modeOf(m_path), 0600);
+        QCOMPARE(test::modeOf(folder), 0700);
+        QCOMPARE(savedText(m_path), earlierRun ? u"Saved before. Scan. More. "_s : u"Scan. More. "_s);
     }
 
     void aFifoAtTheSessionPathIsKeptAsideUnopened()

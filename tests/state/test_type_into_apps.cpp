@@ -5,6 +5,7 @@
 #include "registry_scope.h"
 #include "services/qt_preference_store.h"
 #include "state/type_into_apps_provider.h"
+#include "utils/ble/trusted_pen.h"
 #include "utils/shared_pre_utils.h"
 
 #include <QFile>
@@ -12,13 +13,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using namespace scrivio;
 using Support = platform::TextInjector::Support;
+using Outcome = platform::TextInjector::Outcome;
 using Reason = QString (*)(const S &);
 
 Q_DECLARE_METATYPE(Support)
+Q_DECLARE_METATYPE(std::optional<TrustedPen>)
 
 class TestTypeIntoApps : public QObject {
     Q_OBJECT
@@ -28,6 +32,7 @@ private slots:
         QVERIFY(m_folder.emplace().isValid());
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
         openStore();
+        QVERIFY(TrustedPen::remember({u"AA:01"_s, u"Scrivio"_s, true}));
         m_typing = m_registry.add<platform::TextInjector>(std::make_shared<test::FakeTextInjector>());
     }
 
@@ -70,9 +75,9 @@ private slots:
     {
         TypeIntoAppsProvider provider;
         provider.setOn(true);
-        m_typing->typeAnswer = false;
+        m_typing->typeAnswer = Outcome::Failed;
         provider.typeScan(u"lost"_s);
-        m_typing->typeAnswer = true;
+        m_typing->typeAnswer = Outcome::Typed;
         provider.typeScan(u"next"_s);
         QCOMPARE(m_typing->typed(), (QStringList{u"lost"_s, u"next"_s}));
         QVERIFY(logText().contains(u"  type into apps failed: lost"_s));
@@ -90,6 +95,187 @@ private slots:
         QCOMPARE(m_typing->typed(), QStringList{u"typing"_s});
     }
 
+    void onlyPrintableTextIsTypedAsTheUserChose()
+    {
+        QVERIFY(SharedPreUtils::setTypeLineBreaks(true));
+        QVERIFY(SharedPreUtils::setTypeAfterScan(u"tab"_s));
+        TypeIntoAppsProvider provider;
+        provider.setOn(true);
+        provider.typeScan(u"a\x1b[2J\r\nb\0c"_s);
+        provider.typeScan(u"\x08\x7f"_s); // nothing of it to type
+        QCOMPARE(m_typing->events, (QStringList{u"start a[2J\nbc\t"_s, u"end a[2J\nbc\t"_s}));
+    }
+
+    void aScanTooLongToTypeIsKeptInTheTextOnly_data()
+    {
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("afterScan");
+        QTest::addColumn<bool>("typed");
+        const QString longest(TypeIntoAppsProvider::kMaxTypedLength, u'a');
+        QTest::newRow("at the bound") << longest << u"nothing"_s << true;
+        QTest::newRow("over it") << longest + u"a"_s << u"nothing"_s << false;
+        QTest::newRow("over it with what follows") << longest << u"space"_s << false;
+        QTest::newRow("under it once the controls are left out")
+            << longest + QString(8, u'\x1b') << u"nothing"_s << true;
+    }
+    void aScanTooLongToTypeIsKeptInTheTextOnly()
+    {
+        QFETCH(QString, scan);
+        QFETCH(QString, afterScan);
+        QFETCH(bool, typed);
+        QVERIFY(SharedPreUtils::setTypeAfterScan(afterScan));
+        TypeIntoAppsProvider provider;
+        provider.setOn(true);
+        provider.typeScan(scan);
+        QCOMPARE(m_typing->typed().size(), typed ? 1 : 0);
+        const QString toast = u"  show toast:"_s + S::current().text_scan_too_long_to_type();
+        QCOMPARE(logText().count(toast), typed ? 0 : 1);
+        QCOMPARE(logText().contains(u"  type into apps: scan too long to type: "_s), !typed);
+        provider.typeScan(u"short"_s);
+        QCOMPARE(m_typing->typed().last(), afterScan == u"space"_s ? u"short "_s : u"short"_s);
+    }
+
+    void aFullQueueDropsTheOldestWaitingScans()
+    {
+        TypeIntoAppsProvider provider;
+        provider.setOn(true);
+        m_typing->gate.hold();
+        provider.typeScan(u"typing"_s);
+        const int waiting = int(TypeIntoAppsProvider::kMaxWaitingScans) + 3;
+        for (int scan = 0; scan < waiting; ++scan)
+            provider.typeScan(u"waiting %1"_s.arg(scan));
+        m_typing->gate.open();
+        QStringList typed{u"typing"_s};
+        for (int scan = 3; scan < waiting; ++scan)
+            typed.append(u"waiting %1"_s.arg(scan));
+        QCOMPARE(m_typing->typed(), typed);
+        QCOMPARE(logText().count(u"  type into apps: queue full, oldest waiting scans dropped: 3"_s), 1);
+    }
+
+    void aStoppedTypingDropsTheWaitingScansWithOneToast()
+    {
+        TypeIntoAppsProvider provider;
+        provider.setOn(true);
+        m_typing->gate.hold();
+        for (const QString &scan : {u"one"_s, u"two"_s, u"three"_s})
+            provider.typeScan(scan);
+        m_typing->typeAnswer = Outcome::Stopped;
+        m_typing->gate.open();
+        QCOMPARE(m_typing->events, (QStringList{u"start one"_s, u"end one"_s}));
+        const QString toast = u"  show toast:"_s + S::current().text_typing_stopped();
+        QCOMPARE(logText().count(toast), 1);
+        // The next scan is a new run.
+        m_typing->typeAnswer = Outcome::Typed;
+        provider.typeScan(u"four"_s);
+        QCOMPARE(m_typing->typed(), (QStringList{u"one"_s, u"four"_s}));
+        QCOMPARE(logText().count(toast), 1);
+    }
+
+    void scrivioGettingTheFocusStopsTheTypingAtOnce_data()
+    {
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("focusWindow");
+        QTest::addColumn<int>("stops");
+        QTest::newRow("becomes active") << true << true << false << 1;
+        QTest::newRow("a window of it gets the focus") << true << false << true << 1;
+        QTest::newRow("nothing being typed") << false << true << true << 0;
+        QTest::newRow("becomes inactive, its windows lose the focus") << true << false << false << 0;
+    }
+    void scrivioGettingTheFocusStopsTheTypingAtOnce()
+    {
+        QFETCH(bool, typing);
+        QFETCH(bool, active);
+        QFETCH(bool, focusWindow);
+        QFETCH(int, stops);
+        TypeIntoAppsProvider provider;
+        provider.setOn(true);
+        m_typing->gate.hold();
+        if (typing)
+            provider.typeScan(u"elsewhere"_s);
+        QWindow window;
+        emit qGuiApp->applicationStateChanged(active ? Qt::ApplicationActive : Qt::ApplicationInactive);
+        emit qGuiApp->focusWindowChanged(focusWindow ? &window : nullptr);
+        QCOMPARE(m_typing->stops, stops);
+        m_typing->gate.open();
+        emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); // after the run: nothing to stop
+        QCOMPARE(m_typing->stops, stops);
+    }
+
+    void untilThePenIsConfirmedNothingIsTypedAndTheUserIsAskedOnce_data()
+    {
+        QTest::addColumn<std::optional<TrustedPen>>("pen");
+        QTest::addColumn<bool>("switchedOnNow");
+        QTest::addColumn<int>("askedBeforeAScan");
+        const TrustedPen unconfirmed{u"BB:02"_s, u"Pen 2"_s, false};
+        QTest::newRow("no pen, stored on") << std::optional<TrustedPen>() << false << 0;
+        QTest::newRow("no pen, switched on") << std::optional<TrustedPen>() << true << 0;
+        QTest::newRow("unconfirmed pen, stored on") << std::optional(unconfirmed) << false << 0;
+        QTest::newRow("unconfirmed pen, switched on") << std::optional(unconfirmed) << true << 1;
+    }
+    void untilThePenIsConfirmedNothingIsTypedAndTheUserIsAskedOnce()
+    {
+        QFETCH(std::optional<TrustedPen>, pen);
+        QFETCH(bool, switchedOnNow);
+        QFETCH(int, askedBeforeAScan);
+        QVERIFY(pen ? TrustedPen::remember(*pen) : TrustedPen::forget());
+        QVERIFY(SharedPreUtils::setTypeIntoApps(true)); // a settings file that says so confirms no pen
+        TypeIntoAppsProvider provider;
+        QSignalSpy asked(&provider, &TypeIntoAppsProvider::confirmationWanted);
+        if (switchedOnNow)
+            provider.setOn(true);
+        QCOMPARE(asked.count(), askedBeforeAScan);
+        provider.typeScan(u"one"_s);
+        provider.typeScan(u"two"_s);
+        QVERIFY(m_typing->events.isEmpty());
+        QCOMPARE(asked.count(), 1);
+        const TrustedPen named = pen.value_or(TrustedPen{});
+        QCOMPARE(asked.first(), (QVariantList{named.name, named.id}));
+    }
+
+    void theAnswerDecidesFromTheNextScanOn_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void theAnswerDecidesFromTheNextScanOn()
+    {
+        QFETCH(bool, yes);
+        QVERIFY(TrustedPen::remember({u"BB:02"_s, u"Pen 2"_s, false}));
+        TypeIntoAppsProvider provider;
+        QSignalSpy asked(&provider, &TypeIntoAppsProvider::confirmationWanted);
+        provider.setOn(true);
+        provider.typeScan(u"before the answer"_s);
+        provider.answerConfirmation(yes);
+        QCOMPARE(TrustedPen::load(), (TrustedPen{u"BB:02"_s, u"Pen 2"_s, yes}));
+        provider.typeScan(u"after it"_s);
+        provider.typeScan(u"later"_s);
+        QCOMPARE(m_typing->typed(), yes ? (QStringList{u"after it"_s, u"later"_s}) : QStringList());
+        QCOMPARE(asked.count(), 1);
+        if (!yes) {
+            // Switching typing on again is a new decision.
+            provider.setOn(true);
+            QCOMPARE(asked.count(), 2);
+        }
+    }
+
+    void answeringYesConfirmsOnlyThePenAskedAbout()
+    {
+        QVERIFY(TrustedPen::remember({u"BB:02"_s, u"Pen 2"_s, false}));
+        TypeIntoAppsProvider provider;
+        QSignalSpy asked(&provider, &TypeIntoAppsProvider::confirmationWanted);
+        provider.setOn(true);
+        const TrustedPen other{u"CC:03"_s, u"Pen 3"_s, false};
+        QVERIFY(TrustedPen::remember(other)); // while the question is open
+        provider.answerConfirmation(true);
+        QCOMPARE(TrustedPen::load(), other);
+        provider.typeScan(u"from pen 3"_s);
+        QVERIFY(m_typing->events.isEmpty());
+        QCOMPARE(asked.count(), 2);
+        QCOMPARE(asked.last(), (QVariantList{other.name, other.id}));
+    }
+
     void nothingIsTypedWhileScrivioHasTheFocus()
     {
         // No window of this test program has had the focus yet.
@@ -105,7 +291,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         provider.typeScan(u"into Scrivio"_s);
         m_typing->gate.open();
-        // The scan under way ends; the others would land in Scrivio's own text again.
+        // The scan under way is stopped; the others would land in Scrivio's own text again.
+        QVERIFY(m_typing->stops > 0);
         QCOMPARE(m_typing->events, (QStringList{u"start elsewhere"_s, u"end elsewhere"_s}));
     }
 

@@ -7,17 +7,20 @@
 
 namespace scrivio::test {
 
-// Types nothing: it records when each type() starts and ends ("start <text>", "end <text>"),
-// answers as the test says, and while its gate is held every type() waits in the middle.
+// Types nothing: it records when each type() starts and ends ("start <text>", "end <text>") and
+// counts stop() calls, answers as the test says, and while its gate is held every type() waits
+// in the middle.
 class FakeTextInjector : public platform::TextInjector {
 public:
     Support supportAnswer = Support::Supported;
-    bool typeAnswer = true;
+    Outcome typeAnswer = Outcome::Typed;
     CallGate gate;
     QStringList events;
+    int stops = 0;
 
     Support support() const override { return supportAnswer; }
-    QCoro::Task<bool> type(QString text) override
+    void stop() override { ++stops; }
+    QCoro::Task<Outcome> type(QString text) override
     {
         events.append(QStringLiteral("start ") + text);
         co_await gate.pass();

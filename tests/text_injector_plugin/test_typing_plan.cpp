@@ -42,6 +42,8 @@ private slots:
         QTest::newRow("CR, then an empty line") << u"one\r\rtwo"_s << u"one\r\rtwo"_s;
         QTest::newRow("Unicode line and paragraph separators") << u"a\u2028b\u2029c"_s << u"a\rb\rc"_s;
         QTest::newRow("tab, accents, emoji") << u"\tGrüße 😀"_s << u"\tGrüße 😀"_s;
+        // As keys they would be commands; a NUL would also end the C string libxdo reads.
+        QTest::newRow("NUL and other control characters are left out") << u"a\0b\033c\177d\be\tf"_s << u"abcde\tf"_s;
     }
     void lineBreaksBecomeReturnAndTheRestStaysAsItIs()
     {
@@ -87,6 +89,28 @@ private slots:
             planBound.append(batch.toBind);
         QCOMPARE(planBound, bound);
         QCOMPARE(plan.complete, spareKeys > 0);
+    }
+
+    void chunksEndBetweenCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<QStringList>("chunks");
+        QTest::newRow("ASCII") << u"abcde"_s << 2 << QStringList{u"ab"_s, u"cd"_s, u"e"_s};
+        QTest::newRow("characters of two, three and four bytes")
+            << u"äö日😀x"_s << 2 << QStringList{u"äö"_s, u"日😀"_s, u"x"_s};
+        QTest::newRow("a whole number of chunks") << u"\rab\r"_s << 2 << QStringList{u"\ra"_s, u"b\r"_s};
+        QTest::newRow("empty") << QString() << 2 << QStringList{};
+    }
+    void chunksEndBetweenCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, characters);
+        QFETCH(QStringList, chunks);
+        QStringList cut;
+        for (const std::string &chunk : typingChunks(text.toStdString(), size_t(characters)))
+            cut.append(QString::fromStdString(chunk));
+        QCOMPARE(cut, chunks);
     }
 
     void latin1CapitalsAreAlwaysTheShiftedCharacterOfTheirKey_data()

@@ -1,4 +1,5 @@
 #include "fakes.h"
+#include "permissive_umask.h"
 #include "registry_scope.h"
 #include "utils/file_utils.h"
 #include "utils/log_format.h"
@@ -188,6 +189,53 @@ private slots:
         QCOMPARE(entries.size(), 2000);
         for (int i = 0; i < entries.size(); ++i)
             QVERIFY2(entries.at(i).endsWith(u"  entry %1"_s.arg(i)), qPrintable(entries.at(i)));
+    }
+
+    // The log and the exports hold what the user scanned: rw------- files in an rwx------ folder
+    // whatever the umask, also where an earlier run left the folder and the log open to others.
+    void theLogAndTheExportsAreTheUsersAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("earlierRun");
+        for (const QString &kind : {u"log"_s, u"txt"_s, u"rtf"_s}) {
+            QTest::addRow("%s, made now", qPrintable(kind)) << kind << false;
+            QTest::addRow("%s, open to others before", qPrintable(kind)) << kind << true;
+        }
+    }
+    void theLogAndTheExportsAreTheUsersAlone()
+    {
+        if (!test::kFileModes)
+            QSKIP("file modes are POSIX");
+        QFETCH(QString, kind);
+        QFETCH(bool, earlierRun);
+        const QString folder = log_format::programFolder(m_documents->path());
+        const QString log = todaysLog(m_documents->path());
+        const QByteArray earlier = "\n1:2:3:4  earlier";
+        test::PermissiveUmask umask;
+        if (earlierRun) {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(test::setMode(folder, 0755));
+            QFile file(log);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+            file.close();
+            QVERIFY(test::setMode(log, 0644));
+        }
+
+        QString path;
+        if (kind == u"log"_s)
+            path = FileUtils::loggerToTXT(u"entry"_s).result();
+        else if (kind == u"txt"_s)
+            path = FileUtils::textToTXT(u"scanned"_s);
+        else
+            path = FileUtils::textToRTF(u"scanned"_s);
+        LogWriter::instance().flush();
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(test::modeOf(folder), 0700);
+        QCOMPARE(test::modeOf(path), 0600);
+        QCOMPARE(test::modeOf(log), 0600); // an export logs too
+        if (earlierRun)
+            QVERIFY(readAll(log).startsWith(earlier));
     }
 
     void exportNamesAreTimeThenFourRandomDigitsThenSuffix()

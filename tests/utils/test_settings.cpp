@@ -2,6 +2,7 @@
 #include "fifo_rescue.h"
 #include "l10n/s.h"
 #include "log_reader.h"
+#include "permissive_umask.h"
 #include "registry_scope.h"
 #include "services/qt_preference_store.h"
 #include "utils/log_writer.h"
@@ -221,6 +222,52 @@ private slots:
             QVERIFY(QFile::exists(settingsPath() + u"/inside"_s));
             QVERIFY2(log.contains(u"  write setting failed: key_play_speed: "_s), qPrintable(log));
         }
+    }
+
+    // The INI file is rw------- whatever the umask, also after QSettings has rewritten it and where
+    // it was open to others before; its folder is rwx------ when the store makes it, and left as
+    // it is when it was there.
+    void theSettingsFileIsTheUsersAlone_data()
+    {
+        QTest::addColumn<int>("folderBefore"); // -1: no folder
+        QTest::addColumn<bool>("fileBefore");  // a file open to others, with a value in it
+        QTest::addColumn<int>("folderAfter");
+        QTest::newRow("file and folder made") << -1 << false << 0700;
+        QTest::newRow("file made in a folder that was there") << 0755 << false << 0755;
+        QTest::newRow("file open to others") << 0755 << true << 0755;
+    }
+    void theSettingsFileIsTheUsersAlone()
+    {
+        if (!test::kFileModes)
+            QSKIP("file modes are POSIX");
+        QFETCH(int, folderBefore);
+        QFETCH(bool, fileBefore);
+        QFETCH(int, folderAfter);
+        const QString folder = m_folder->filePath(u"profile"_s);
+        const QString path = folder + u"/settings.ini"_s;
+        test::PermissiveUmask umask;
+        if (folderBefore >= 0) {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(test::setMode(folder, folderBefore));
+        }
+        if (fileBefore) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nkey_locale=ja\n");
+            file.close();
+            QVERIFY(test::setMode(path, 0644));
+        }
+        openStore(path);
+
+        QVERIFY(SharedPreUtils::setPlaySpeed(0.8));
+        QCOMPARE(test::modeOf(path), 0600);
+        QVERIFY(SharedPreUtils::setPlaySpeed(0.7)); // QSettings writes a new file in its place
+        QCOMPARE(test::modeOf(path), 0600);
+        QCOMPARE(test::modeOf(folder), folderAfter);
+        openStore(path);
+        QCOMPARE(SharedPreUtils::getPlaySpeed(), 0.7);
+        if (fileBefore)
+            QCOMPARE(SharedPreUtils::getAppLanguage(), u"ja"_s);
     }
 
     void withoutAStoreEveryAccessorFails()

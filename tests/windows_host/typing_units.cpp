@@ -1,11 +1,14 @@
-// Typing through SendInput, run under Wine: the key events a text becomes, and texts typed
-// into a multi-line EDIT control that has the keyboard focus, read back from the control.
+// Typing through SendInput, run under Wine: the key events a text becomes, the chunks a run
+// types and what stops it, and texts typed into a multi-line EDIT control that has the
+// keyboard focus, read back from the control.
 //   typing_units   (needs a display: Wine's X11 driver under xvfb-run)
 #include "send_input_typing.h"
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -144,6 +147,99 @@ void sendCases()
     }
 }
 
+void chunkCases()
+{
+    struct Case {
+        const char *name;
+        std::u16string_view text;
+        std::size_t units;
+        std::vector<std::u16string_view> chunks;
+    };
+    const Case cases[] = {
+        {"even", u"abcdef", 3, {u"abc", u"def"}},
+        {"the last one shorter", u"abcde", 2, {u"ab", u"cd", u"e"}},
+        {"a surrogate pair is not cut", u"a\U0001F600b", 2, {u"a", u"\U0001F600", u"b"}},
+        {"CR LF is not cut", u"a\r\nb", 2, {u"a", u"\r\n", u"b"}},
+        {"LF CR may be: two line breaks", u"a\n\rb", 2, {u"a\n", u"\rb"}},
+        {"empty", u"", 2, {}},
+    };
+    for (const Case &c : cases) {
+        if (scrivio::win32::typingChunks(c.text, c.units) != c.chunks)
+            fail("chunks: ", c.name);
+    }
+}
+
+// A keyboard and a desktop of the test's own for typeInChunks: what is held and which window
+// is in the foreground change with the number of chunks sent.
+struct FakeDesktop {
+    int heldKey = 0;
+    std::size_t heldFromChunk = 0;
+    int heldLooks = 0; // looks at the key that find it down, then it is up; -1: never up
+    bool toggledCapsLock = false;
+    bool foregroundMovesAfterFirstChunk = false;
+} desktop;
+
+SHORT WINAPI fakeKeyState(int virtualKey)
+{
+    if (virtualKey == VK_CAPITAL)
+        return desktop.toggledCapsLock ? 1 : 0;
+    if (virtualKey != desktop.heldKey || sentCalls.size() < desktop.heldFromChunk || desktop.heldLooks == 0)
+        return 0;
+    if (desktop.heldLooks > 0)
+        --desktop.heldLooks;
+    return static_cast<SHORT>(0x8000);
+}
+
+HWND WINAPI fakeForeground()
+{
+    const bool moved = desktop.foregroundMovesAfterFirstChunk && !sentCalls.empty();
+    return reinterpret_cast<HWND>(moved ? 2 : 1);
+}
+
+void runCases()
+{
+    using scrivio::win32::TypingResult;
+    struct Case {
+        const char *name;
+        FakeDesktop desktop;
+        bool stopAfterFirstChunk;
+        TypingResult expected;
+        std::size_t expectedChunks;
+    };
+    const Case cases[] = {
+        {"nothing in the way: every chunk", {}, false, TypingResult::Typed, 3},
+        {"stop requested", {}, true, TypingResult::Stopped, 1},
+        {"another window in the foreground", {0, 0, 0, false, true}, false, TypingResult::Stopped, 1},
+        {"Escape down", {VK_ESCAPE, 1, -1}, false, TypingResult::Stopped, 1},
+        {"Ctrl held at the start, then released", {VK_CONTROL, 0, 3}, false, TypingResult::Typed, 3},
+        {"Shift held for a while mid-run", {VK_SHIFT, 1, 3}, false, TypingResult::Typed, 3},
+        {"Alt held past the wait", {VK_MENU, 0, -1}, false, TypingResult::Stopped, 0},
+        {"a Windows key held past the wait, mid-run", {VK_LWIN, 2, -1}, false, TypingResult::Stopped, 2},
+        {"Caps Lock on: typed as it is", {0, 0, 0, true}, false, TypingResult::Typed, 3},
+    };
+    const std::u16string text(3 * scrivio::win32::kUnitsPerChunk, u'a');
+    for (const Case &c : cases) {
+        sentCalls.clear();
+        taken = kTakeAll;
+        desktop = c.desktop;
+        scrivio::win32::TypingSystem system{recordSend, fakeKeyState, fakeForeground, 50};
+        const TypingResult result = scrivio::win32::typeInChunks(
+            text, [&] { return c.stopAfterFirstChunk && !sentCalls.empty(); }, system);
+        if (result != c.expected)
+            fail("how the run ended: ", c.name);
+        if (sentCalls.size() != c.expectedChunks) {
+            fail("chunks sent: ", c.name);
+            continue;
+        }
+        std::vector<INPUT> sent;
+        for (const SentCall &call : sentCalls)
+            sent.insert(sent.end(), call.events.begin(), call.events.end());
+        const std::u16string_view typed(text.data(), c.expectedChunks * scrivio::win32::kUnitsPerChunk);
+        if (!sameEvents(sent, scrivio::win32::keyEventsForText(typed)))
+            fail("the events of the chunks sent: ", c.name);
+    }
+}
+
 // A window holding a multi-line EDIT control, which takes Enter and Tab as text.
 class EditWindow {
 public:
@@ -169,6 +265,7 @@ public:
     EditWindow &operator=(const EditWindow &) = delete;
 
     bool created() const { return m_edit != nullptr; }
+    HWND window() const { return m_window; }
 
     // Brings the window to the front with the keyboard focus in the control.
     bool focus()
@@ -225,6 +322,7 @@ private:
     // A key few keyboards have, which an EDIT control ignores.
     static constexpr WORD kMarkerKey = VK_F24;
 
+public:
     static void pumpFor(DWORD milliseconds)
     {
         const ULONGLONG end = GetTickCount64() + milliseconds;
@@ -303,13 +401,118 @@ void typingIntoAnEditControl()
     }
 }
 
+void sendKey(WORD virtualKey, bool up)
+{
+    INPUT event{};
+    event.type = INPUT_KEYBOARD;
+    event.ki.wVk = virtualKey;
+    event.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &event, sizeof(INPUT));
+}
+
+// A run typed from another thread while this one handles the windows' messages; between
+// chunks, betweenChunks is done on this thread, with the keys sent so far all handled.
+scrivio::win32::TypingResult typeWhilePumping(std::u16string_view text, DWORD modifierWaitMs,
+                                              const std::function<void()> &betweenChunks = {})
+{
+    std::atomic<int> checks = 0;
+    std::atomic<bool> asked = false;
+    std::atomic<bool> answered = false;
+    std::atomic<bool> done = false;
+    scrivio::win32::TypingResult result = scrivio::win32::TypingResult::Failed;
+    std::thread typist([&] {
+        scrivio::win32::TypingSystem system;
+        system.modifierWaitMs = modifierWaitMs;
+        result = scrivio::win32::typeInChunks(
+            text,
+            [&] {
+                if (++checks == 2 && betweenChunks) {
+                    asked = true;
+                    while (!answered)
+                        Sleep(5);
+                }
+                return false;
+            },
+            system);
+        done = true;
+    });
+    while (!done) {
+        if (asked && !answered) {
+            EditWindow::waitForTypedInput();
+            betweenChunks();
+            answered = true;
+        }
+        EditWindow::pumpFor(10);
+    }
+    typist.join();
+    return result;
+}
+
+// What Wine shows of the rules that stop a run or hold it back: the foreground window and the
+// state of keys sent with SendInput, which GetAsyncKeyState reports.
+void stoppingARunOfTyping()
+{
+    using scrivio::win32::TypingResult;
+    EditWindow first;
+    EditWindow second;
+    if (!first.created() || !second.created() || !first.focus()) {
+        fail("no EDIT control with the keyboard focus to type into");
+        return;
+    }
+    const std::u16string text(3 * scrivio::win32::kUnitsPerChunk, u'x');
+    const std::u16string firstChunk = text.substr(0, scrivio::win32::kUnitsPerChunk);
+
+    // Another window in the foreground after the first chunk: it gets nothing.
+    bool moved = false;
+    if (typeWhilePumping(text, 3000, [&] { moved = second.focus(); }) != TypingResult::Stopped)
+        fail("the run went on in another window in the foreground");
+    EditWindow::waitForTypedInput();
+    if (!moved)
+        fail("the second window did not come to the foreground");
+    if (first.text() != firstChunk || !second.text().empty())
+        fail("what the windows got when the foreground changed after the first chunk");
+
+    // Escape down: nothing typed.
+    first.clear();
+    if (!first.focus()) {
+        fail("the EDIT control's window does not get the keyboard focus again");
+        return;
+    }
+    sendKey(VK_ESCAPE, false);
+    const TypingResult escaped = typeWhilePumping(text, 3000);
+    sendKey(VK_ESCAPE, true);
+    EditWindow::waitForTypedInput();
+    if (escaped != TypingResult::Stopped || !first.text().empty())
+        fail("the run went on with Escape down");
+
+    // Ctrl held: the run waits, then types all of the text once it is released; held past the
+    // wait, it stops with nothing typed.
+    first.clear();
+    sendKey(VK_CONTROL, false);
+    const TypingResult heldPastTheWait = typeWhilePumping(text, 100);
+    if (heldPastTheWait != TypingResult::Stopped)
+        fail("the run typed with Ctrl held past the wait");
+    std::thread releaser([] {
+        Sleep(300);
+        sendKey(VK_CONTROL, true);
+    });
+    const TypingResult released = typeWhilePumping(text, 10000);
+    releaser.join();
+    EditWindow::waitForTypedInput();
+    if (released != TypingResult::Typed || first.text() != text)
+        fail("the text typed once Ctrl was released");
+}
+
 } // namespace
 
 int wmain()
 {
     keyEventCases();
     sendCases();
+    chunkCases();
+    runCases();
     typingIntoAnEditControl();
+    stoppingARunOfTyping();
     if (failures == 0)
         std::puts("typing units: all passed");
     return failures == 0 ? 0 : 1;

@@ -298,7 +298,9 @@ class HostUnitsTest(unittest.TestCase):
 
 
 class TypingTest(unittest.TestCase):
-    def test_key_events_and_typing_into_an_edit_control(self):
+    def test_key_events_stop_rules_and_typing_into_edit_controls(self):
+        # Also what stops a run under Wine: the foreground window changing, Escape and Ctrl sent
+        # with SendInput, which GetAsyncKeyState reports as a user's keys.
         process = wine("typing_units.exe", timeout=300)
         self.assertEqual(process.returncode, 0, process.stderr.decode("utf-8", "replace"))
 

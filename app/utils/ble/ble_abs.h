@@ -1,10 +1,13 @@
 #pragma once
 
 #include "connection_state.h"
+#include "scrivio/platform/ble_central.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 namespace scrivio {
 
@@ -36,12 +39,26 @@ public:
 
     virtual Availability availability() const = 0;
 
+    // The user chose this pen instead of the remembered one: it is remembered as confirmed, any
+    // other connection is dropped and it is connected.
+    virtual void usePen(const platform::BleScanRecord &record) = 0;
+    // Forgets the remembered pen and disconnects the one connected; the user's next search
+    // remembers the pen it finds.
+    virtual void forgetPen() = 0;
+    // The pen connected now, as the stack reported it.
+    virtual std::optional<platform::BleScanRecord> connectedPen() const = 0;
+
 signals:
     // The connection state, on every publication (also when it is unchanged).
     void statePublished(scrivio::ConnectionState state);
     // A whole scan from the pen, joined as the scan language wants it.
     void scanReceived(const QString &text);
     void noticeRaised(scrivio::BLEAbs::Notice notice);
+    // A device with a pen's name and service that is not the remembered pen; it is not connected
+    // unless the user chooses it (usePen). Once per device per search.
+    void penOffered(const scrivio::platform::BleScanRecord &record);
+    // The remembered pen was remembered, replaced or forgotten.
+    void trustChanged();
 };
 
 } // namespace scrivio

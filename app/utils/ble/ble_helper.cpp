@@ -1,5 +1,7 @@
 #include "ble_helper.h"
 
+#include "trusted_pen.h"
+
 namespace scrivio {
 
 BLEHelper BLEHelper::INSTANCE;
@@ -11,6 +13,8 @@ void BLEHelper::init(PenLinkTiming timing)
     connect(link.get(), &BLEAbs::statePublished, this, &BLEHelper::statePublished, Qt::DirectConnection);
     connect(link.get(), &BLEAbs::scanReceived, this, &BLEHelper::scanReceived, Qt::DirectConnection);
     connect(link.get(), &BLEAbs::noticeRaised, this, &BLEHelper::noticeRaised, Qt::DirectConnection);
+    connect(link.get(), &BLEAbs::penOffered, this, &BLEHelper::penOffered, Qt::DirectConnection);
+    connect(link.get(), &BLEAbs::trustChanged, this, &BLEHelper::trustChanged, Qt::DirectConnection);
     m_ble = std::move(link);
 }
 
@@ -42,6 +46,33 @@ void BLEHelper::setScanLanguage(const QString &languageId)
 bool BLEHelper::isOpenBLE() const
 {
     return m_ble && m_ble->availability() == BLEAbs::On;
+}
+
+void BLEHelper::usePen(const platform::BleScanRecord &record)
+{
+    if (m_ble) {
+        m_ble->usePen(record);
+        return;
+    }
+    TrustedPen::remember({record.deviceId, record.name, true});
+    emit trustChanged();
+}
+
+void BLEHelper::forgetPen()
+{
+    if (m_ble) {
+        m_ble->forgetPen();
+        return;
+    }
+    if (!TrustedPen::load())
+        return;
+    TrustedPen::forget();
+    emit trustChanged();
+}
+
+std::optional<platform::BleScanRecord> BLEHelper::connectedPen() const
+{
+    return m_ble ? m_ble->connectedPen() : std::nullopt;
 }
 
 void BLEHelper::dispose()

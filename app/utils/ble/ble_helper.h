@@ -27,6 +27,11 @@ public:
     bool isOpenBLE() const;
     void dispose();
 
+    // See BLEAbs. Without a link the remembered pen is still replaced or forgotten.
+    void usePen(const platform::BleScanRecord &record);
+    void forgetPen();
+    std::optional<platform::BleScanRecord> connectedPen() const;
+
     BLEAbs *ble() const { return m_ble.get(); }
 
 signals:
@@ -34,6 +39,8 @@ signals:
     void statePublished(scrivio::ConnectionState state);
     void scanReceived(const QString &text);
     void noticeRaised(scrivio::BLEAbs::Notice notice);
+    void penOffered(const scrivio::platform::BleScanRecord &record);
+    void trustChanged();
 
 private:
     std::unique_ptr<BLEAbs> m_ble;

@@ -2,9 +2,13 @@
 
 #include "pen_protocol.h"
 #include "scrivio/service_registry.h"
+#include "trusted_pen.h"
 #include "utils/logger_utils.h"
 
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -63,8 +67,10 @@ WindowsBle2::WindowsBle2(PenLinkTiming timing, QObject *parent)
     , m_timing(timing)
     , m_scanTimer(m_timing.makeTicker())
     , m_connectTimer(m_timing.makeTicker())
+    , m_retryTimer(m_timing.makeTicker())
 {
     connect(m_scanTimer.get(), &Ticker::timeout, this, &WindowsBle2::_scanTick);
+    connect(m_retryTimer.get(), &Ticker::timeout, this, &WindowsBle2::_retry);
     _initBLE();
 }
 
@@ -85,9 +91,9 @@ void WindowsBle2::_initBLE()
         if (self)
             self->_handleScanResult(record);
     });
-    m_central->setConnectionHandler([self](const QString &deviceId, bool connected, const QString &) {
+    m_central->setConnectionHandler([self](const QString &deviceId, bool connected, const QString &error) {
         if (self)
-            self->_handleConnection(deviceId, connected);
+            self->_handleConnection(deviceId, connected, error);
     });
     m_central->setValueHandler([self](const QString &deviceId, const QString &uuid, const QByteArray &value) {
         if (self)
@@ -181,6 +187,7 @@ void WindowsBle2::_startScanDevice()
         return;
     LoggerUtils::d(u"ble start scan device"_s);
     m_scanning = true;
+    m_offered.clear();
     m_central->startScan(platform::BleScanFilter{{pen_protocol::kService}});
     _setScanTimer(true);
 }
@@ -201,6 +208,7 @@ void WindowsBle2::_scanTick()
     if (m_scanCountdown >= 1)
         return;
     _stopScanDevice();
+    m_userSearch = false;
     if (m_connectState != Connected)
         publish(NotConnected);
 }
@@ -219,9 +227,33 @@ void WindowsBle2::_handleScanResult(const Record &record)
 {
     if (record.name.isEmpty() || !pen_protocol::kPenNames.contains(record.name) || record.deviceId.isEmpty())
         return;
+    if (!_mayConnect(record))
+        return;
+    if (m_retryPending) {
+        // A pen that failed is seen again at once and often: it waits for its retry.
+        m_retryDevice = record;
+        return;
+    }
     LoggerUtils::d(u"ble scan device: "_s + record.name + u", "_s + record.deviceId + u", pair:"_s
                    + boolText(record.paired));
     _connectDevice(record);
+}
+
+bool WindowsBle2::_mayConnect(const Record &record)
+{
+    const std::optional<TrustedPen> trusted = TrustedPen::load();
+    if (!trusted)
+        return !m_awaitingUser;
+    if (trusted->id == record.deviceId)
+        return true;
+    // A device named like the pen is anyone's to make: only the user may choose it.
+    if (!m_offered.contains(record.deviceId)) {
+        m_offered.insert(record.deviceId);
+        LoggerUtils::d(u"ble other pen: "_s + record.name + u", "_s + record.deviceId + u", pair:"_s
+                       + boolText(record.paired));
+        emit penOffered(record);
+    }
+    return false;
 }
 
 QCoro::Task<> WindowsBle2::_connectDevice(Record record)
@@ -273,10 +305,11 @@ void WindowsBle2::_giveUpConnecting(const QString &deviceId)
     _forgetConnection();
     m_connectState = NotConnected;
     publish(m_connectState);
+    _connectFailed(deviceId, u"timeout"_s);
     checkBLE();
 }
 
-void WindowsBle2::_handleConnection(const QString &deviceId, bool connected)
+void WindowsBle2::_handleConnection(const QString &deviceId, bool connected, const QString &error)
 {
     if (connected) {
         LoggerUtils::d(u"ble device connected: "_s + deviceId + u", "_s + idOf(m_connectingDevice) + u", "_s
@@ -297,6 +330,9 @@ void WindowsBle2::_handleConnection(const QString &deviceId, bool connected)
                    + idOf(m_connectedDevice));
     if (deviceId.isEmpty() || (deviceId != idOf(m_connectedDevice) && deviceId != idOf(m_connectingDevice)))
         return;
+    // Not connected while being connected: the attempt failed (a loss of an established
+    // connection is no failure).
+    const bool failed = deviceId == idOf(m_connectingDevice);
     m_connectTimer->stop();
     m_connectedDevice.reset();
     m_connectingDevice.reset();
@@ -305,6 +341,8 @@ void WindowsBle2::_handleConnection(const QString &deviceId, bool connected)
     _restart();
     // Searched for again at once, or as soon as Bluetooth is on again if it went off meanwhile.
     m_searchOwed = true;
+    if (failed)
+        _connectFailed(deviceId, error.isEmpty() ? u"refused"_s : error);
     checkBLE();
 }
 
@@ -364,6 +402,126 @@ QCoro::Task<bool> WindowsBle2::_exploreServices(Record record)
     co_return true;
 }
 
+void WindowsBle2::_connectionUp()
+{
+    _resetRetry();
+    const bool userSearch = m_userSearch;
+    m_userSearch = false;
+    if (!m_connectedDevice || TrustedPen::load())
+        return;
+    // Trust on first use: the pen connected while the user searched is the one the user chose.
+    const Record &pen = *m_connectedDevice;
+    LoggerUtils::d(u"ble remember pen: "_s + pen.name + u", "_s + pen.deviceId + u", confirmed:"_s
+                   + boolText(userSearch));
+    TrustedPen::remember({pen.deviceId, pen.name, userSearch});
+    emit trustChanged();
+}
+
+void WindowsBle2::_connectFailed(const QString &deviceId, const QString &reason)
+{
+    if (deviceId != m_failedDevice || reason != m_failure) {
+        m_failedDevice = deviceId;
+        m_failure = reason;
+        m_failures = 0;
+    }
+    ++m_failures;
+    m_retryDelay = m_retryDelay.count() == 0 ? m_timing.firstRetry : std::min(2 * m_retryDelay, m_timing.lastRetry);
+    if (m_failures == 1) {
+        LoggerUtils::d(u"ble connect failed: "_s + deviceId + u", "_s + reason
+                       + u", retry in %1 ms"_s.arg(m_retryDelay.count()));
+    } else {
+        LoggerUtils::d(u"ble connect failed again: "_s + deviceId
+                       + u" x%1, retry in %2 ms"_s.arg(m_failures).arg(m_retryDelay.count()));
+    }
+    m_retryPending = true;
+    m_retryDevice.reset();
+    m_retryTimer->start(m_retryDelay, Ticker::Repeat::Once);
+}
+
+void WindowsBle2::_retry()
+{
+    m_retryPending = false;
+    const std::optional<Record> seen = std::exchange(m_retryDevice, std::nullopt);
+    if (m_connectState != NotConnected || m_availability != On)
+        return;
+    // The pen seen while waiting is tried now; none seen, the search goes on.
+    if (seen && _mayConnect(*seen))
+        _connectDevice(*seen);
+    else
+        checkBLE();
+}
+
+void WindowsBle2::_resetRetry()
+{
+    m_retryTimer->stop();
+    m_retryPending = false;
+    m_retryDevice.reset();
+    m_retryDelay = std::chrono::milliseconds(0);
+    m_failedDevice.clear();
+    m_failure.clear();
+    m_failures = 0;
+}
+
+void WindowsBle2::_dropPen()
+{
+    m_connectTimer->stop();
+    if (m_central && m_connectedDevice) {
+        m_central->setNotification(m_connectedDevice->deviceId, pen_protocol::kService, pen_protocol::kCharacteristic,
+                                   BleNotificationMode::Disabled);
+        m_central->disconnect(m_connectedDevice->deviceId);
+    } else if (m_central && m_connectingDevice) {
+        m_central->disconnect(m_connectingDevice->deviceId);
+    }
+    // The stack's report of this disconnection names a device the link no longer follows.
+    m_connectedDevice.reset();
+    m_connectingDevice.reset();
+    _forgetConnection();
+    m_connectState = NotConnected;
+}
+
+void WindowsBle2::usePen(const platform::BleScanRecord &record)
+{
+    LoggerUtils::d(u"ble use pen: "_s + record.name + u", "_s + record.deviceId);
+    TrustedPen::remember({record.deviceId, record.name, true});
+    emit trustChanged();
+    m_awaitingUser = false;
+    m_userSearch = false;
+    _resetRetry();
+    if (m_connectedDevice && m_connectedDevice->deviceId == record.deviceId)
+        return;
+    if (m_connectingDevice && m_connectingDevice->deviceId == record.deviceId)
+        return;
+    const bool hadPen = m_connectedDevice || m_connectingDevice;
+    _dropPen();
+    if (m_central && m_availability == On)
+        _connectDevice(record);
+    else if (hadPen)
+        publish(m_connectState);
+}
+
+void WindowsBle2::forgetPen()
+{
+    LoggerUtils::d(u"ble forget pen: "_s + idOf(m_connectedDevice));
+    const bool remembered = TrustedPen::load().has_value();
+    TrustedPen::forget();
+    m_awaitingUser = true;
+    m_userSearch = false;
+    _resetRetry();
+    const bool hadPen = m_connectedDevice || m_connectingDevice;
+    _dropPen();
+    if (remembered)
+        emit trustChanged();
+    if (hadPen)
+        publish(m_connectState);
+}
+
+std::optional<platform::BleScanRecord> WindowsBle2::connectedPen() const
+{
+    if (m_connectState != Connected)
+        return std::nullopt;
+    return m_connectedDevice;
+}
+
 void WindowsBle2::_forgetConnection()
 {
     ++m_connection;
@@ -381,6 +539,9 @@ void WindowsBle2::dispose()
 {
     _stopScanDevice();
     m_connectTimer->stop();
+    m_retryTimer->stop();
+    m_retryPending = false;
+    m_retryDevice.reset();
     LoggerUtils::d(u"ble dispose"_s);
     if (m_central && m_connectedDevice) {
         m_central->setNotification(m_connectedDevice->deviceId, pen_protocol::kService, pen_protocol::kCharacteristic,
@@ -402,6 +563,12 @@ void WindowsBle2::dispose()
 void WindowsBle2::resetScan()
 {
     LoggerUtils::d(u"reset scan %1, "_s.arg(m_published) + boolText(m_scanning));
+    // The user's search: a pen found now is the one the user chose, and one that failed is
+    // tried at once.
+    m_userSearch = true;
+    m_awaitingUser = false;
+    m_offered.clear();
+    _resetRetry();
     if (m_published == NotConnected)
         publish(Connecting);
     if (m_scanning)
@@ -466,6 +633,8 @@ QCoro::Task<bool> WindowsBle2::sendData(QString text)
 void WindowsBle2::publish(ConnectionState state)
 {
     m_published = state;
+    if (state == Connected)
+        _connectionUp();
     emit statePublished(state);
 }
 

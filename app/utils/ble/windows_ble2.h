@@ -6,6 +6,7 @@
 #include "utils/ticker.h"
 
 #include <QPointer>
+#include <QSet>
 
 #include <chrono>
 #include <memory>
@@ -18,7 +19,11 @@ namespace scrivio {
 struct PenLinkTiming {
     std::chrono::milliseconds scanTick{1000}; // one tick of the 15-tick scan countdown
     std::chrono::milliseconds commandTimeout{15000};
-    // Makes the timers of the scan countdown and of a connection attempt.
+    // A failed connection is tried again after firstRetry, then after twice as long each time,
+    // up to lastRetry.
+    std::chrono::milliseconds firstRetry{1000};
+    std::chrono::milliseconds lastRetry{30000};
+    // Makes the timers of the scan countdown, of a connection attempt and of its retry.
     TickerFactory makeTicker = makeQtTicker;
 };
 
@@ -26,6 +31,11 @@ struct PenLinkTiming {
 // pen, connects, subscribes to its text, reconnects after a loss, turns notifications into
 // scans and writes commands to the pen. The connection state, the scans and what the user is
 // to be told go out through BLEAbs's signals.
+//
+// The pen has no pairing of its own, so the link trusts on first use: the first pen connected
+// is remembered (TrustedPen) and from then on only that device is connected by itself; any
+// other pen is offered (penOffered) for the user to choose. A failed connection is tried again
+// after a growing delay rather than at once.
 class WindowsBle2 : public BLEAbs {
     Q_OBJECT
 public:
@@ -39,10 +49,15 @@ public:
     void setScanLanguage(const QString &languageId) override;
     void dispose() override;
     Availability availability() const override { return m_availability; }
+    void usePen(const platform::BleScanRecord &record) override;
+    void forgetPen() override;
+    std::optional<platform::BleScanRecord> connectedPen() const override;
 
     ConnectionState connectState() const { return m_connectState; }
     bool scanning() const { return m_scanning; }
     int scanCountdown() const { return m_scanCountdown; }
+    // The wait before a failed connection is tried again; zero when none failed.
+    std::chrono::milliseconds retryDelay() const { return m_retryDelay; }
     const QString &langId() const { return m_frames.language(); }
     // Bytes of the frame being received so far.
     qsizetype receiveBufferSize() const { return m_frames.bufferedBytes(); }
@@ -63,10 +78,20 @@ private:
     void _restart();
     void _handleAvailability(platform::BleAvailability state);
     void _handleScanResult(const Record &record);
-    void _handleConnection(const QString &deviceId, bool connected);
+    void _handleConnection(const QString &deviceId, bool connected, const QString &error);
     void _handleValue(const QString &deviceId, const QString &characteristicUuid, const QByteArray &value);
     void _handleReceiverData(const QByteArray &value);
     void _giveUpConnecting(const QString &deviceId);
+    // Whether the trust rules let the link connect this pen by itself; offers it when not.
+    bool _mayConnect(const Record &record);
+    // The connection is up: a first pen is remembered, and failures are forgotten.
+    void _connectionUp();
+    // Drops the connection to the pen connected or being connected, if any, without searching again.
+    void _dropPen();
+    // A connection attempt to deviceId failed: it is tried again after the next delay.
+    void _connectFailed(const QString &deviceId, const QString &reason);
+    void _retry();
+    void _resetRetry();
     // The connection the link worked on is over, or another one begins: the frame being
     // received and any exploration still waiting belong to the old one and are dropped.
     void _forgetConnection();
@@ -87,6 +112,16 @@ private:
     bool m_searchOwed = false; // a lost pen is to be searched for as soon as Bluetooth is on
     std::unique_ptr<Ticker> m_scanTimer;
     std::unique_ptr<Ticker> m_connectTimer; // bounds a connection attempt that never gets an answer
+    std::unique_ptr<Ticker> m_retryTimer;   // the wait after a failed connection
+    bool m_retryPending = false;            // no pen is connected until m_retryTimer fires
+    std::optional<Record> m_retryDevice;    // the pen last seen while waiting, connected when it fires
+    std::chrono::milliseconds m_retryDelay{0};
+    QString m_failedDevice; // the device and reason of the last failure, and how often in a row
+    QString m_failure;
+    int m_failures = 0;
+    bool m_userSearch = false;   // the user asked for this search (resetScan)
+    bool m_awaitingUser = false; // a pen was forgotten: none is connected until the user searches
+    QSet<QString> m_offered;     // the devices offered in this search
     int m_scanCountdown = kScanTicks;
 };
 

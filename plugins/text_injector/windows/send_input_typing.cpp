@@ -1,5 +1,6 @@
 #include "send_input_typing.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 
@@ -31,6 +32,25 @@ void addKeyPress(std::vector<INPUT> &events, WORD virtualKey, WORD scanCode, DWO
 bool isOtherControlCharacter(char16_t unit)
 {
     return unit < u' ' || unit == u'\x7f';
+}
+
+bool isDown(const TypingSystem &system, int virtualKey)
+{
+    return (static_cast<unsigned short>(system.keyState(virtualKey)) & 0x8000) != 0;
+}
+
+bool modifierDown(const TypingSystem &system)
+{
+    for (const int key : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN}) {
+        if (isDown(system, key))
+            return true;
+    }
+    return false;
+}
+
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit < 0xDC00;
 }
 
 } // namespace
@@ -75,6 +95,43 @@ bool typeText(std::u16string_view text, InputSender send)
         return false;
     const UINT count = static_cast<UINT>(events.size());
     return send(count, events.data(), sizeof(INPUT)) == count;
+}
+
+std::vector<std::u16string_view> typingChunks(std::u16string_view text, std::size_t units)
+{
+    std::vector<std::u16string_view> chunks;
+    while (!text.empty()) {
+        std::size_t length = std::min(std::max<std::size_t>(units, 2), text.size());
+        const bool splitsPair = length < text.size()
+            && (isHighSurrogate(text[length - 1]) || (text[length - 1] == u'\r' && text[length] == u'\n'));
+        if (splitsPair)
+            --length;
+        chunks.push_back(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return chunks;
+}
+
+TypingResult typeInChunks(std::u16string_view text, const std::function<bool()> &stopRequested,
+                          const TypingSystem &system)
+{
+    const HWND foreground = system.foregroundWindow();
+    const auto interrupted = [&] {
+        return stopRequested() || system.foregroundWindow() != foreground || isDown(system, VK_ESCAPE);
+    };
+    bool typed = true;
+    for (const std::u16string_view chunk : typingChunks(text, kUnitsPerChunk)) {
+        if (interrupted())
+            return TypingResult::Stopped;
+        const ULONGLONG deadline = GetTickCount64() + system.modifierWaitMs;
+        while (modifierDown(system)) {
+            if (GetTickCount64() >= deadline || interrupted())
+                return TypingResult::Stopped;
+            Sleep(10);
+        }
+        typed = typeText(chunk, system.send) && typed;
+    }
+    return typed ? TypingResult::Typed : TypingResult::Failed;
 }
 
 } // namespace scrivio::win32

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -27,5 +28,34 @@ using InputSender = UINT(WINAPI *)(UINT count, LPINPUT events, int size);
 // nothing is retried.
 bool typeText(std::u16string_view text);
 bool typeText(std::u16string_view text, InputSender send);
+
+// Cuts text into pieces of at most units UTF-16 units (at least one character each), never
+// inside a surrogate pair or a CR LF, which would each be typed as one.
+std::vector<std::u16string_view> typingChunks(std::u16string_view text, std::size_t units);
+
+// UTF-16 units typed between two looks at whether the run is to go on.
+constexpr std::size_t kUnitsPerChunk = 48;
+
+// How a typing run ended.
+enum class TypingResult { Typed, Stopped, Failed };
+
+// What a typing run asks of the system; tests give their own.
+struct TypingSystem {
+    InputSender send = SendInput;
+    SHORT(WINAPI *keyState)(int virtualKey) = GetAsyncKeyState;
+    HWND(WINAPI *foregroundWindow)() = GetForegroundWindow;
+    // How long a run waits for the modifiers the user holds to be released.
+    DWORD modifierWaitMs = 3000;
+};
+
+// Types text in chunks (typeText each). Before each chunk the run ends, Stopped, when
+// stopRequested answers true, another window is in the foreground than at the start (the
+// focus may move within the window: a Tab does that in a dialog), or Escape is down. A
+// character key does not combine with the modifiers held, but Enter and Tab do (Shift+Tab,
+// Ctrl+Enter), and a key held down meanwhile would with the typed ones: while Shift, Ctrl,
+// Alt or a Windows key is down the run waits, up to modifierWaitMs, and then stops. Caps Lock
+// changes no KEYEVENTF_UNICODE character, nor Enter or Tab, and is left as it is.
+TypingResult typeInChunks(std::u16string_view text, const std::function<bool()> &stopRequested,
+                          const TypingSystem &system = {});
 
 } // namespace scrivio::win32
