@@ -83,7 +83,7 @@ void TypeIntoAppsProvider::setOn(bool on)
         const std::optional<TrustedPen> pen = TrustedPen::load();
         if (pen && !pen->confirmed) {
             m_refused.reset();
-            askToConfirm(pen);
+            askToConfirm(*pen);
         }
     }
 }
@@ -141,17 +141,17 @@ bool TypeIntoAppsProvider::penConfirmed()
     const std::optional<TrustedPen> pen = TrustedPen::load();
     if (pen && pen->confirmed)
         return true;
-    askToConfirm(pen);
+    if (pen)
+        askToConfirm(*pen);
     return false;
 }
 
-void TypeIntoAppsProvider::askToConfirm(const std::optional<TrustedPen> &pen)
+void TypeIntoAppsProvider::askToConfirm(const TrustedPen &pen)
 {
-    const TrustedPen asked = pen.value_or(TrustedPen{});
-    if (m_asked || m_refused == asked.id)
+    if (m_asked || m_refused == pen.id)
         return;
-    m_asked = asked;
-    emit confirmationWanted(asked.name, asked.id);
+    m_asked = pen;
+    emit confirmationWanted(pen.name, pen.id);
 }
 
 QCoro::Task<> TypeIntoAppsProvider::typeQueue()

@@ -73,7 +73,7 @@ private:
     };
 
     bool penConfirmed();
-    void askToConfirm(const std::optional<TrustedPen> &pen);
+    void askToConfirm(const TrustedPen &pen);
     QCoro::Task<> typeQueue();
     void tellDropped();
     void stopForScrivio();

@@ -207,17 +207,20 @@ private slots:
         QTest::addColumn<std::optional<TrustedPen>>("pen");
         QTest::addColumn<bool>("switchedOnNow");
         QTest::addColumn<int>("askedBeforeAScan");
+        QTest::addColumn<int>("askedAfter");
         const TrustedPen unconfirmed{u"BB:02"_s, u"Pen 2"_s, false};
-        QTest::newRow("no pen, stored on") << std::optional<TrustedPen>() << false << 0;
-        QTest::newRow("no pen, switched on") << std::optional<TrustedPen>() << true << 0;
-        QTest::newRow("unconfirmed pen, stored on") << std::optional(unconfirmed) << false << 0;
-        QTest::newRow("unconfirmed pen, switched on") << std::optional(unconfirmed) << true << 1;
+        // Without a remembered pen there is no device to name: nothing is typed and nobody asked.
+        QTest::newRow("no pen, stored on") << std::optional<TrustedPen>() << false << 0 << 0;
+        QTest::newRow("no pen, switched on") << std::optional<TrustedPen>() << true << 0 << 0;
+        QTest::newRow("unconfirmed pen, stored on") << std::optional(unconfirmed) << false << 0 << 1;
+        QTest::newRow("unconfirmed pen, switched on") << std::optional(unconfirmed) << true << 1 << 1;
     }
     void untilThePenIsConfirmedNothingIsTypedAndTheUserIsAskedOnce()
     {
         QFETCH(std::optional<TrustedPen>, pen);
         QFETCH(bool, switchedOnNow);
         QFETCH(int, askedBeforeAScan);
+        QFETCH(int, askedAfter);
         QVERIFY(pen ? TrustedPen::remember(*pen) : TrustedPen::forget());
         QVERIFY(SharedPreUtils::setTypeIntoApps(true)); // a settings file that says so confirms no pen
         TypeIntoAppsProvider provider;
@@ -228,9 +231,9 @@ private slots:
         provider.typeScan(u"one"_s);
         provider.typeScan(u"two"_s);
         QVERIFY(m_typing->events.isEmpty());
-        QCOMPARE(asked.count(), 1);
-        const TrustedPen named = pen.value_or(TrustedPen{});
-        QCOMPARE(asked.first(), (QVariantList{named.name, named.id}));
+        QCOMPARE(asked.count(), askedAfter);
+        if (pen)
+            QCOMPARE(asked.first(), (QVariantList{pen->name, pen->id}));
     }
 
     void theAnswerDecidesFromTheNextScanOn_data()
