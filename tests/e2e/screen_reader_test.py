@@ -362,9 +362,12 @@ def flow_checks(texts, scan_groups):
         a11y.wait_for(lambda: a11y.text_of(area) == expected, timeout,
                       lambda: f'the text area to read {expected!r}; it reads {a11y.text_of(area)!r}')
 
+    # The connection row names the pen the demo scenario plays.
+    connected = t['text_connected_pen'].replace('{name}', 'Scrivio')
+
     def connects_and_receives_scans(program):
         """the pen connects and its scans arrive in the text area"""
-        program.wait({p.ROLE_LABEL}, t['text_connected'], PEN)
+        program.wait({p.ROLE_LABEL}, connected, PEN)
         wait_for_text(program, before_drop, PEN)
 
     def reads_aloud(program):
@@ -390,7 +393,7 @@ def flow_checks(texts, scan_groups):
     def receives_the_scans_after_a_drop(program):
         """the pen comes back after a drop and its last scan arrives"""
         wait_for_text(program, everything, PEN)
-        program.wait({p.ROLE_LABEL}, t['text_connected'], PEN)
+        program.wait({p.ROLE_LABEL}, connected, PEN)
 
     def exports(program):
         """txt, Word and PDF each write their document into Documents/Scrivio and say where"""
