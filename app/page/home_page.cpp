@@ -12,6 +12,7 @@
 #include "state/ble_state_provider.h"
 #include "state/language_choice.h"
 #include "state/pen_link_owner.h"
+#include "state/scanned_text_document.h"
 #include "state/speech_controller.h"
 #include "state/speech_languages.h"
 #include "state/type_into_apps_provider.h"
@@ -41,6 +42,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -262,7 +264,14 @@ void HomePage::initState()
         // Edits by the user; text from the pen arrives through the provider instead.
         connect(m_textArea, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_result->appending())
-                _handleTextChanged(m_result->text());
+                _handleTextChanged(scanned_text::loggedText(m_result->textModel()));
+        });
+        // Whether an update changed the text is told by the changes themselves, so that no
+        // update has to compare the whole text. Text there already is new to the first update.
+        m_textChangedSinceUpdate = scanned_text::textLength(m_result->textModel()) > 0;
+        connect(m_result->textModel(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+            if (removed > 0 || added > 0)
+                m_textChangedSinceUpdate = true;
         });
     }
     m_typeIntoApps = provider<TypeIntoAppsProvider>();
@@ -465,19 +474,25 @@ void HomePage::sendScanLanguageToPen()
 
 void HomePage::noteTextUpdate()
 {
-    const QString text = m_result->text();
-    LoggerUtils::d(u"update text:"_s + text + u", "_s + boolText(m_speech->ttsState() == TtsState::stopped) + u", "_s
-                   + m_lastText.forLogLine());
-    const TextFingerprint now(text);
-    m_speech->setTextChanged(now != m_lastText);
-    m_lastText = now;
+    const TextFingerprint text = scanned_text::loggedText(m_result->textModel());
+    TextFingerprint line(u"update text:"_s);
+    line += text;
+    line += u", "_s + boolText(m_speech->ttsState() == TtsState::stopped);
+    line += u", "_s;
+    line += m_lastText;
+    LoggerUtils::d(line);
+    m_speech->setTextChanged(m_textChangedSinceUpdate);
+    m_textChangedSinceUpdate = false;
+    m_lastText = text;
 }
 
-void HomePage::_handleTextChanged(const QString &text)
+void HomePage::_handleTextChanged(const TextFingerprint &text)
 {
     const TtsState state = m_speech->ttsState();
-    LoggerUtils::d(u"handle text change "_s + text + u", "_s + boolText(state == TtsState::paused) + u", "_s
-                   + boolText(state == TtsState::stopped));
+    TextFingerprint line(u"handle text change "_s);
+    line += text;
+    line += u", "_s + boolText(state == TtsState::paused) + u", "_s + boolText(state == TtsState::stopped);
+    LoggerUtils::d(line);
     // Pen scans only add at the end, which moves no word being read; an edit can.
     m_speech->forgetSpokenWord();
     if (text.isEmpty() ? state != TtsState::stopped : state == TtsState::paused)
@@ -512,7 +527,7 @@ void HomePage::_clear()
     }
     const QSignalBlocker userEditsOnly(m_textArea);
     m_result->clear();
-    _handleTextChanged(QString());
+    _handleTextChanged(TextFingerprint());
     noteTextUpdate();
     UIUtils::showToast(S::current().hint_clear_success());
 }

@@ -43,7 +43,8 @@ public:
     SpeechController *speech() const { return m_speech; }
 
     QCoro::Task<> _initLanguage();
-    void _handleTextChanged(const QString &text);
+    // An edit of the text by the user, or its clearing; text as a log line needs it.
+    void _handleTextChanged(const TextFingerprint &text);
     void _copyContent();
     void _clear();
     void _connectDevice();
@@ -83,7 +84,8 @@ private:
     QPointer<PenLinkOwner> m_penLink; // the app may go first
     SpeechController *m_speech;
     LanguageChoice m_scanLanguage{QStringLiteral("en-US"), QString()};
-    TextFingerprint m_lastText; // the text at the last change, not a copy of it
+    TextFingerprint m_lastText; // the text at the last update, as a log line needs it
+    bool m_textChangedSinceUpdate = false;
 
     QLabel *m_connectionText;
     QPushButton *m_connect;

@@ -18,10 +18,13 @@ namespace scrivio {
 
 // Keeps the scanned text across runs: restores the saved text into the document when it is
 // created, saves it shortly after every change (the pen's scans and the user's edits, Clear
-// and undo included) and at once when it is destroyed. Saving happens on a writer thread of
-// its own, from a copy of the text taken on the UI thread, so that a large text is never felt
-// while typing; one save is written at a time, and changes made meanwhile go into the next.
-// A crash loses at most the changes of the last save delay. A save that fails leaves the saved
+// and undo included) and at once when it is destroyed. A save appends the changes made since
+// the last one to the session's journal (session_journal), each read from the document's
+// changed range only, so that its cost follows the changes, not the length of the text; the
+// writer thread writes the session file whole again from the file and its journal once the
+// journal outgrows it (or a few MB), and the session is written whole at exit. Saving happens on
+// a writer thread of its own; one save is written at a time, and changes made meanwhile go into
+// the next. A crash loses at most the changes of the last save delay. A save that fails leaves the saved
 // file as it was; it is logged and told to the user once until a save succeeds again (saying so
 // when the disk is full), and tried again with the next change and at exit.
 class ScannedSession : public QObject {
@@ -53,7 +56,12 @@ private:
     void stopSaving(const QString &why);
     void saveSoon();
     void startSaveTimer();
+    void restoreJournal(const session_file::Restored &restored);
+    void record(int position, int removed, int added);
     void saveInBackground();
+    void finishSave(const session_file::SaveResult &result);
+    session_file::SaveResult writeWhole(const QString &raw);
+    session_file::SaveResult writeChanges(const QByteArray &records);
     void saved(const session_file::SaveResult &result);
     void tellUserOnce(bool diskFull = false);
 
@@ -62,10 +70,21 @@ private:
     std::unique_ptr<Ticker> m_saveTimer;
     QThreadPool m_writer;
     bool m_enabled = true;
-    bool m_saveDue = false;              // the save timer is running
-    bool m_dirty = false;                // changed since the text was last handed to the writer
-    bool m_failing = false;              // the last save failed (logged once until one succeeds)
-    bool m_userTold = false;             // the user was told that the text is not being saved
+    bool m_saveDue = false;  // the save timer is running
+    bool m_dirty = false;    // changed since the text was last handed to the writer
+    bool m_failing = false;  // the last save failed (logged once until one succeeds)
+    bool m_userTold = false; // the user was told that the text is not being saved
+    bool m_wholeDue = false; // the next save writes the text whole (no journal follows)
+    QByteArray m_changes;    // journal records of the changes not handed to the writer yet
+    qsizetype m_length = 0;  // the document's length in raw text when last recorded
+    // What is on the disk: the writer thread's while a save is under way, the UI thread's else.
+    struct OnDisk {
+        quint64 generation = 0;  // of the session file the journal follows (0: none)
+        qint64 wholeBytes = 0;   // the size of the session file
+        qint64 journalBytes = 0; // the records in the journal
+        qint64 compactAfter = 0; // journal bytes that make the session file be written anew
+        bool wholeDue = true;    // no journal can be appended to: the next save writes whole
+    } m_disk;
     std::atomic<bool> m_writing = false; // a save is on the writer thread
     std::atomic<bool> m_lastSaveFailed = false;
 };

@@ -1,5 +1,7 @@
 #include "scanned_text_document.h"
 
+#include "soft_join_index.h"
+#include "utils/log_format.h"
 #include "utils/readable_text.h"
 
 #include <QTextBlock>
@@ -46,6 +48,16 @@ void append(QTextDocument *document, const QString &text)
     end.endEditBlock();
 }
 
+qsizetype softJoinCut(QStringView line)
+{
+    qsizetype cut = line.left(kSoftJoinLength).lastIndexOf(u' ') + 1;
+    if (cut < kSoftJoinLength / 2)
+        cut = kSoftJoinLength;
+    if (line.at(cut - 1).isHighSurrogate())
+        --cut;
+    return cut;
+}
+
 void load(QTextDocument *document, const QString &text)
 {
     document->clear();
@@ -61,11 +73,7 @@ void load(QTextDocument *document, const QString &text)
         // that no paragraph is laid out whole on every change.
         QStringView rest = lines.at(i);
         while (rest.size() > kSoftJoinLength) {
-            qsizetype cut = rest.left(kSoftJoinLength).lastIndexOf(u' ') + 1;
-            if (cut < kSoftJoinLength / 2)
-                cut = kSoftJoinLength;
-            if (rest.at(cut - 1).isHighSurrogate())
-                --cut;
+            const qsizetype cut = softJoinCut(rest);
             cursor.insertText(rest.left(cut).toString());
             cursor.insertBlock(softJoin);
             rest = rest.mid(cut);
@@ -108,38 +116,30 @@ QString text(const QTextDocument *document, int from, int to)
 
 int documentPosition(const QTextDocument *document, int textOffset)
 {
-    int rest = qMax(0, textOffset); // characters of the text still to pass
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        // A real paragraph break is the "\n" before the block's text; a soft join is nothing.
-        if (block != document->begin() && !block.blockFormat().boolProperty(kSoftJoinProperty)) {
-            if (rest == 0)
-                return block.position() - 1;
-            --rest;
-        }
-        const int length = block.length() - 1; // without the paragraph separator
-        if (rest < length)
-            return block.position() + rest;
-        rest -= length;
-    }
-    return document->characterCount() - 1;
+    const int position = SoftJoinIndex::of(document)->documentPosition(qMax(0, textOffset));
+    return qMin(position, document->characterCount() - 1);
 }
 
 int textOffset(const QTextDocument *document, int position)
 {
     position = qBound(0, position, document->characterCount() - 1);
-    const QTextBlock at = document->findBlock(position);
-    int softJoins = 0;
-    for (QTextBlock block = document->begin(); block.isValid() && block != at; block = block.next()) {
-        if (block.next().blockFormat().boolProperty(kSoftJoinProperty))
-            ++softJoins;
-    }
     // A soft join's separator, no character of the text, so gets the offset of the next one.
-    return position - softJoins;
+    return position - SoftJoinIndex::of(document)->joinsUpTo(position);
 }
 
 int textLength(const QTextDocument *document)
 {
-    return textOffset(document, document->characterCount() - 1);
+    return document->characterCount() - 1 - SoftJoinIndex::of(document)->joinCount();
+}
+
+QString textStart(const QTextDocument *document, int length)
+{
+    return text(document, 0, documentPosition(document, length));
+}
+
+TextFingerprint loggedText(const QTextDocument *document)
+{
+    return TextFingerprint(textStart(document, log_format::kTextStartLength), textLength(document));
 }
 
 QTextBlockFormat hardBlockFormat(const QTextCursor &cursor)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/text_fingerprint.h"
+
 #include <QString>
 #include <QTextBlockFormat>
 
@@ -27,6 +29,9 @@ void append(QTextDocument *document, const QString &text);
 // length like appended scans, with no undo history.
 void load(QTextDocument *document, const QString &text);
 
+// Where load() cuts a line longer than kSoftJoinLength: the length of its first piece.
+qsizetype softJoinCut(QStringView line);
+
 // Empties the document in one edit.
 void clear(QTextDocument *document);
 
@@ -37,16 +42,24 @@ QString text(const QTextDocument *document, int from = 0, int to = -1);
 // The document position of the character at textOffset of text(document): the inverse of
 // text(), which leaves soft joins out. An offset at the end of a paragraph gives its line
 // break, or after a soft join the next paragraph's first character; one at or past the end
-// of the text gives the end of the document. The cost grows with the paragraphs before it.
+// of the text gives the end of the document. Found through the document's index of soft joins
+// (soft_join_index.h), as are the two below.
 int documentPosition(const QTextDocument *document, int textOffset);
 
 // The offset in text(document) of the character at a document position: the position less
 // the soft joins before it. A soft join's own separator gives the offset of the character
-// after it. The cost grows with the paragraphs before it.
+// after it.
 int textOffset(const QTextDocument *document, int position);
 
 // The length of text(document), found without building the text.
 int textLength(const QTextDocument *document);
+
+// The first `length` characters of text(document) (all of it when shorter), read from the
+// first paragraphs only.
+QString textStart(const QTextDocument *document, int length);
+
+// What a log line needs of the text: its beginning and its length, neither built whole.
+TextFingerprint loggedText(const QTextDocument *document);
 
 // The format for a block the user starts (Enter, pasted lines): never a soft join.
 QTextBlockFormat hardBlockFormat(const QTextCursor &cursor);

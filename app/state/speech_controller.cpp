@@ -4,6 +4,7 @@
 #include "state/speech_languages.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
+#include "utils/text_fingerprint.h"
 
 #include <QPointer>
 
@@ -141,7 +142,10 @@ QCoro::Task<> SpeechController::_playAudio()
     co_await engine->setPitch(1.0);
     if (!self)
         co_return;
-    LoggerUtils::d(u"play tts: "_s + text + u", speed:"_s + QString::number(speed));
+    TextFingerprint line(u"play tts: "_s);
+    line += text;
+    line += u", speed:"_s + QString::number(speed);
+    LoggerUtils::d(line);
     co_await engine->speak(text);
 }
 

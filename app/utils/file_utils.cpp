@@ -13,6 +13,7 @@
 #include "scrivio/platform/url_launcher.h"
 #include "scrivio/service_registry.h"
 #include "sentences.h"
+#include "text_fingerprint.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -42,6 +43,12 @@ void FileUtils::appendLogEntry(const QString &text)
 {
     if (!text.isEmpty())
         LogWriter::instance().append(getFileDir(), QDateTime::currentDateTime(), text);
+}
+
+void FileUtils::appendBoundedLogEntry(const QString &bounded)
+{
+    if (!bounded.isEmpty())
+        LogWriter::instance().appendBounded(getFileDir(), QDateTime::currentDateTime(), bounded);
 }
 
 QString FileUtils::getFileName(const QString &suffix)
@@ -105,7 +112,10 @@ QString FileUtils::textToPDF(const QString &languageId, const QString &text, int
     const QString path = newExportPath(u".pdf"_s);
     if (path.isEmpty())
         return {};
-    LoggerUtils::d(u"'"_s + text + u"' write pdf:"_s + path + u", lang:"_s + languageId);
+    TextFingerprint line(u"'"_s);
+    line += text;
+    line += u"' write pdf:"_s + path + u", lang:"_s + languageId;
+    LoggerUtils::d(line);
     QString error;
     const QString asset = pdfFontAsset(languageId);
     if (const auto font = loadPdfFont(asset, &error)) {
@@ -142,7 +152,10 @@ QString FileUtils::textToBytesFile(const QString &suffix, const QString &word, c
     const QString path = newExportPath(suffix);
     if (path.isEmpty())
         return {};
-    LoggerUtils::d(u"'"_s + text + u"' write "_s + word + u":"_s + path);
+    TextFingerprint line(u"'"_s);
+    line += text;
+    line += u"' write "_s + word + u":"_s + path;
+    LoggerUtils::d(line);
     const QString error = writeAtomically(path, bytes);
     if (!error.isEmpty()) {
         LoggerUtils::d(u"write "_s + word + u" failed: "_s + error);

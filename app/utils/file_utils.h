@@ -18,6 +18,8 @@ public:
     static QFuture<QString> loggerToTXT(const QString &text);
     // The same without reporting back: what the log call uses.
     static void appendLogEntry(const QString &text);
+    // The same for a text already bounded as a log line carries it (log_format::boundedText).
+    static void appendBoundedLogEntry(const QString &bounded);
 
     // An export file name: milliseconds since the epoch, four random digits, the suffix.
     static QString getFileName(const QString &suffix);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 namespace scrivio {
 
@@ -16,12 +18,21 @@ class IdleMemoryTrim : public QObject {
     Q_OBJECT
 public:
     explicit IdleMemoryTrim(std::chrono::milliseconds quiet, QObject *parent = nullptr);
+    // The same with another way to give the memory back (tests count the trims).
+    IdleMemoryTrim(std::chrono::milliseconds quiet, std::function<void()> trim, QObject *parent = nullptr);
 
     // Work with large buffers happened: the memory goes back once `quiet` passes without more.
+    // Cheap enough for every change of the text: it only moves the deadline, and a flood of
+    // pokes gives one trim after its end.
     void poke();
 
 private:
-    QTimer m_quiet;
+    void checkQuiet();
+
+    std::chrono::milliseconds m_quiet;
+    std::function<void()> m_trim;
+    QTimer m_timer;
+    QElapsedTimer m_sinceLastPoke;
 };
 
 } // namespace scrivio

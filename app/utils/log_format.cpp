@@ -24,15 +24,27 @@ QString boundedText(const QString &text)
 {
     if (text.size() <= kMaxTextLength)
         return text;
+    return boundedText(QStringView(text).left(kTextStartLength), text.size());
+}
+
+QString boundedText(QStringView start, qsizetype size)
+{
+    Q_ASSERT(start.size() >= qMin(size, kTextStartLength));
+    if (size <= kMaxTextLength)
+        return start.left(size).toString();
     qsizetype cut = kMaxTextLength;
-    if (text.at(cut - 1).isHighSurrogate() && text.at(cut).isLowSurrogate())
+    if (start.at(cut - 1).isHighSurrogate() && start.at(cut).isLowSurrogate())
         --cut;
-    return text.left(cut) + u"\u2026 ("_s + QString::number(text.size()) + u" characters)"_s;
+    return start.left(cut) + u"\u2026 ("_s + QString::number(size) + u" characters)"_s;
 }
 
 QString logText(const QString &text)
 {
-    QString line = boundedText(text);
+    return escapedText(boundedText(text));
+}
+
+QString escapedText(const QString &line)
+{
     const auto hidden = [](QChar c) { return readable_text::isHiddenControl(c.unicode()); };
     if (std::none_of(line.cbegin(), line.cend(), hidden))
         return line;
@@ -49,7 +61,13 @@ QString logText(const QString &text)
 
 QString logEntry(QTime time, const QString &text)
 {
-    return u"\n%1:%2:%3:%4  "_s.arg(time.hour()).arg(time.minute()).arg(time.second()).arg(time.msec()) + logText(text);
+    return boundedLogEntry(time, boundedText(text));
+}
+
+QString boundedLogEntry(QTime time, const QString &bounded)
+{
+    return u"\n%1:%2:%3:%4  "_s.arg(time.hour()).arg(time.minute()).arg(time.second()).arg(time.msec())
+        + escapedText(bounded);
 }
 
 QString fileFullEntry(QTime time)

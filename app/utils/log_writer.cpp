@@ -46,6 +46,11 @@ void LogWriter::append(const QString &documentsDir, const QDateTime &when, const
     enqueue(Entry{documentsDir, when, text, std::nullopt});
 }
 
+void LogWriter::appendBounded(const QString &documentsDir, const QDateTime &when, const QString &bounded)
+{
+    enqueue(Entry{documentsDir, when, bounded, std::nullopt, true});
+}
+
 QFuture<QString> LogWriter::appendAndReport(const QString &documentsDir, const QDateTime &when, const QString &text)
 {
     QPromise<QString> promise;
@@ -148,7 +153,10 @@ LogWriter::Batch::iterator LogWriter::appendToFile(const QString &path, Batch::i
     QByteArray bytes;
     auto entry = first;
     while (entry != last && size + bytes.size() < log_format::kMaxFileBytes) {
-        bytes += log_format::logEntry(entry->when.time(), entry->text).toUtf8();
+        const QTime time = entry->when.time();
+        const QString text =
+            entry->bounded ? log_format::boundedLogEntry(time, entry->text) : log_format::logEntry(time, entry->text);
+        bytes += text.toUtf8();
         ++entry;
     }
     if (size + bytes.size() >= log_format::kMaxFileBytes)

@@ -29,6 +29,9 @@ public:
     void append(const QString &documentsDir, const QDateTime &when, const QString &text);
     // The same, and the future gets the log file's path, or "" when nothing was written.
     QFuture<QString> appendAndReport(const QString &documentsDir, const QDateTime &when, const QString &text);
+    // Queues an entry whose text is already as the entry carries it (log_format::boundedText):
+    // a long text known only by its beginning and its length.
+    void appendBounded(const QString &documentsDir, const QDateTime &when, const QString &bounded);
 
     // Waits until every entry queued so far is on disk.
     void flush();
@@ -41,6 +44,7 @@ private:
         QDateTime when;
         QString text;
         std::optional<QPromise<QString>> result;
+        bool bounded = false;
     };
 
     using Batch = std::deque<Entry>;

@@ -4,6 +4,8 @@
 
 namespace scrivio {
 
+class TextFingerprint;
+
 // The diagnostic log: every part of the program reports through it.
 class LoggerUtils {
 public:
@@ -13,6 +15,9 @@ public:
     // Returns at once; the file is written in the background.
     static void d(const QString &text);
     static void i(const QString &text);
+    // The same for a text built from parts (TextFingerprint): a long text in it is neither
+    // joined into the line nor copied, and the line reads as with the whole text.
+    static void d(const TextFingerprint &text);
 };
 
 // A truth value as log lines write it: "true" or "false".

@@ -2,21 +2,43 @@
 
 #include "log_format.h"
 
-#include <QHashFunctions>
-
 namespace scrivio {
 
 TextFingerprint::TextFingerprint(const QString &text)
-    : m_start(text.left(log_format::kMaxTextLength + 1))
-    , m_size(text.size())
-    , m_hash(qHash(text))
 {
+    append(text, text.size());
 }
 
-QString TextFingerprint::forLogLine() const
+TextFingerprint::TextFingerprint(QStringView start, qsizetype size)
 {
-    // Past its start, no character of the text reaches the log: only how many there are.
-    return m_start + QString(m_size - m_start.size(), u' ');
+    append(start, size);
+}
+
+TextFingerprint &TextFingerprint::operator+=(const QString &part)
+{
+    append(part, part.size());
+    return *this;
+}
+
+TextFingerprint &TextFingerprint::operator+=(const TextFingerprint &part)
+{
+    append(part.m_start, part.m_size);
+    return *this;
+}
+
+void TextFingerprint::append(QStringView start, qsizetype size)
+{
+    // Past its beginning, no character of the text reaches a log line: only how many there are.
+    // The start is complete up to kTextStartLength, so the part appended directly follows it.
+    const qsizetype room = log_format::kTextStartLength - m_start.size();
+    if (room > 0)
+        m_start.append(start.left(qMin(room, size)));
+    m_size += size;
+}
+
+QString TextFingerprint::boundedText() const
+{
+    return log_format::boundedText(m_start, m_size);
 }
 
 } // namespace scrivio

@@ -2,29 +2,35 @@
 
 #include <QString>
 
-#include <cstddef>
-
 namespace scrivio {
 
-// What is kept of a text to tell later whether a text is the same one and to name it in a log
-// line, without a copy of what may be megabytes: its length, a hash, and its start, as much as
-// a log line shows (log_format::kMaxTextLength characters) and one more, by which a log line
-// knows not to end inside a character.
+// What a log line needs of a text that may be megabytes long, without a copy of it: its
+// beginning, as much as a log line can show (log_format::kTextStartLength characters), and
+// its length. Parts joined with += stand for the texts joined: a log line is built from them
+// as from the whole text, whose long parts are never copied.
 class TextFingerprint {
 public:
     TextFingerprint() = default;
     explicit TextFingerprint(const QString &text);
+    // A text known by its beginning, at least its first log_format::kTextStartLength
+    // characters (all of it when shorter), and its length.
+    TextFingerprint(QStringView start, qsizetype size);
 
-    bool operator==(const TextFingerprint &other) const = default;
+    TextFingerprint &operator+=(const QString &part);
+    TextFingerprint &operator+=(const TextFingerprint &part);
 
-    // Stands for the text in a log line: the same start and the same length, so that the line
-    // as the log keeps it reads the same as with the text itself.
-    QString forLogLine() const;
+    const QString &start() const { return m_start; }
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+
+    // The text as a log line carries it: log_format::boundedText of the whole text.
+    QString boundedText() const;
 
 private:
+    void append(QStringView start, qsizetype size);
+
     QString m_start;
     qsizetype m_size = 0;
-    std::size_t m_hash = 0;
 };
 
 } // namespace scrivio

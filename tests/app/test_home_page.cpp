@@ -23,6 +23,7 @@
 #include "state/type_into_apps_provider.h"
 #include "theme/app_theme.h"
 #include "utils/ble/ble_helper.h"
+#include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
 #include "widgets/announcer.h"
 #include "widgets/scanned_text_area.h"
@@ -415,6 +416,65 @@ private slots:
         m_tts->requests.clear();
         m_app->bleResultProvider()->updateState(u"more"_s);
         QVERIFY(!m_tts->requests.contains(u"stop"_s));
+    }
+
+    // The speech controller hears whether the last update changed the text: a scan or an edit
+    // since the update before it does; an update that brings nothing does not.
+    void anUpdateTellsWhetherTheTextChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("a scan") << u"scan"_s << true;
+        QTest::newRow("an empty scan") << u"nothing"_s << false;
+        QTest::newRow("typing") << u"typing"_s << true;
+        QTest::newRow("clear") << u"clear"_s << true;
+    }
+    void anUpdateTellsWhetherTheTextChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, changed);
+        openHome();
+        BLEResultProvider *result = m_app->bleResultProvider();
+        result->updateState(u"First. "_s);
+        result->updateState(QString());
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        if (change == u"scan") {
+            result->updateState(u"Second. "_s);
+        } else if (change == u"nothing") {
+            result->updateState(QString());
+        } else if (change == u"typing") {
+            area->moveCursor(QTextCursor::End);
+            QTest::keyClick(area, Qt::Key_A);
+            result->updateState(QString()); // the next update
+        } else if (change == u"clear") {
+            findChild<QToolButton>(u"clearButton"_s)->click(); // an update of its own
+        }
+        home()->speech()->_clickPlayAudio();
+        const QStringList entries = test::lastLogEntries(m_folder->path(), 10);
+        const auto click = std::find_if(entries.crbegin(), entries.crend(), [](const QString &entry) {
+            return entry.startsWith(u"=======click play tts:"_s);
+        });
+        QVERIFY(click != entries.crend());
+        QVERIFY2(click->endsWith(u", "_s + boolText(changed)), qPrintable(*click));
+    }
+
+    // A long text's log lines carry its beginning and its length, as if it were written whole.
+    void theLogLinesOfALongTextAreAsOfTheWholeText()
+    {
+        openHome();
+        BLEResultProvider *result = m_app->bleResultProvider();
+        const QString session = u"Scanned words. "_s.repeated(700);
+        scanned_text::load(result->textModel(), session);
+        result->updateState(QString());
+        result->updateState(u"More."_s);
+        const auto logged = [](const QString &line) { return log_format::escapedText(log_format::boundedText(line)); };
+        QCOMPARE(test::lastLogEntries(m_folder->path(), 1).value(0),
+                 logged(u"update text:"_s + session + u"More., true, "_s + session));
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        area->moveCursor(QTextCursor::End);
+        QTest::keyClick(area, Qt::Key_A);
+        QVERIFY(test::lastLogEntries(m_folder->path(), 5)
+                    .contains(logged(u"handle text change "_s + session + u"More.a, false, true"_s)));
     }
 
     void theExportBarWritesAndOpens_data()

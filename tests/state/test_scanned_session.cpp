@@ -11,6 +11,8 @@
 #include "state/scanned_text_document.h"
 #include "state/scanned_text_history.h"
 #include "state/session_file.h"
+#include "state/session_journal.h"
+#include "state/session_raw_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <memory>
 #include <optional>
 
 #include <sys/stat.h>
@@ -49,6 +52,67 @@ QString savedText(const QString &path)
     return saved.status == session_file::Status::Loaded ? saved.text : u"<not loaded>"_s;
 }
 
+// The changes a test makes between saves.
+enum class Change {
+    Scan,
+    LongScan,
+    TypeInTheMiddle,
+    DeleteAcrossParagraphs,
+    DeleteFromASoftJoin,
+    LineBreakTyped,
+    Clear,
+    Undo
+};
+
+void make(Change change, BLEResultProvider &provider)
+{
+    static int scans = 0;
+    QTextDocument *document = provider.textModel();
+    QTextCursor cursor(document);
+    switch (change) {
+    case Change::Scan:
+        provider.updateState(u"Scan %1. "_s.arg(++scans));
+        break;
+    case Change::LongScan: // longer than a paragraph: the next scan is soft-joined
+        provider.updateState(QString(u"a long scan %1 "_s.arg(++scans)).repeated(200));
+        break;
+    case Change::TypeInTheMiddle:
+        cursor.setPosition(document->characterCount() / 2);
+        scanned_text::insertUserText(cursor, u"typed"_s);
+        break;
+    case Change::DeleteAcrossParagraphs:
+        cursor.setPosition(document->characterCount() / 3);
+        cursor.setPosition(document->characterCount() * 2 / 3, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        break;
+    case Change::DeleteFromASoftJoin: // from the start of the second paragraph into the third
+        cursor.setPosition(document->begin().next().position());
+        cursor.setPosition(document->begin().next().next().position() + 10, QTextCursor::KeepAnchor);
+        {
+            const ScannedTextHistory::Edit edit = provider.history()->userEdit(cursor); // one the user may undo
+            cursor.removeSelectedText();
+        }
+        break;
+    case Change::LineBreakTyped:
+        cursor.setPosition(document->characterCount() / 2);
+        scanned_text::insertUserText(cursor, u"\n"_s);
+        break;
+    case Change::Clear:
+        provider.clear();
+        break;
+    case Change::Undo:
+        provider.history()->undo();
+        break;
+    }
+}
+
+// Ends a run as a crash does: the document goes first, so nothing is saved at exit.
+void crash(std::unique_ptr<BLEResultProvider> &provider, std::optional<ScannedSession> &session)
+{
+    provider.reset();
+    session.reset();
+}
+
 // How many times the log shows exactly this toast.
 qsizetype toastCount(const QString &log, const QString &text)
 {
@@ -60,6 +124,8 @@ qsizetype toastCount(const QString &log, const QString &text)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
 
 class TestScannedSession : public QObject {
     Q_OBJECT
@@ -92,6 +158,9 @@ private slots:
         QVERIFY(!next.history()->canUndo()); // the restored text is no step to undo
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
             QVERIFY(block.length() <= scanned_text::kSoftJoinLength + 1);
+        QTextDocument loaded; // the paragraphs are those the text loaded anew gets
+        scanned_text::load(&loaded, expected);
+        QCOMPARE(session_raw_text::rawText(document), session_raw_text::rawText(&loaded));
         QVERIFY(logText().contains(u"  restore session: %1 characters"_s.arg(expected.size())));
     }
 
@@ -304,6 +373,200 @@ private slots:
         QCOMPARE(aside.size(), 1);
         QVERIFY(!aside.first().isFile()); // the FIFO itself
         QVERIFY(logText().contains(u"  restore session failed: not a regular file, kept aside as "_s));
+    }
+
+    // Changes saved while scanning go into the journal, the session file stays as the first save
+    // wrote it, and after a crash the next run has the text and the paragraphs as they were.
+    void theJournalBringsBackEveryChangeSaved_data()
+    {
+        QTest::addColumn<QList<Change>>("changes");
+        QTest::newRow("scans") << QList{Change::Scan, Change::Scan, Change::Scan};
+        QTest::newRow("long scans, soft joins")
+            << QList{Change::LongScan, Change::LongScan, Change::LongScan, Change::Scan};
+        QTest::newRow("typing in the middle")
+            << QList{Change::LongScan, Change::LongScan, Change::TypeInTheMiddle, Change::Scan};
+        QTest::newRow("a deletion across paragraphs")
+            << QList{Change::LongScan, Change::Scan, Change::LongScan, Change::DeleteAcrossParagraphs, Change::Scan};
+        QTest::newRow("a line break typed in a soft-joined text")
+            << QList{Change::LongScan, Change::LongScan, Change::LongScan, Change::LineBreakTyped, Change::Scan};
+        QTest::newRow("a deletion from a soft join undone")
+            << QList{Change::LongScan, Change::LongScan, Change::LongScan, Change::DeleteFromASoftJoin,
+                     Change::Undo,     Change::Scan};
+        QTest::newRow("a clear") << QList{Change::LongScan, Change::Scan, Change::Clear, Change::Scan};
+        QTest::newRow("a clear undone") << QList{Change::LongScan, Change::LongScan, Change::Scan,
+                                                 Change::Clear,    Change::Undo,     Change::Scan};
+    }
+    void theJournalBringsBackEveryChangeSaved()
+    {
+        QFETCH(QList<Change>, changes);
+        auto provider = std::make_unique<BLEResultProvider>();
+        std::optional<ScannedSession> session(std::in_place, provider->textModel(), m_path, nullptr, m_clock.tickers());
+        make(Change::Scan, *provider);
+        QVERIFY(saveAfter(*session));
+        const QByteArray written = readFile(m_path);
+        for (const Change change : changes) {
+            make(change, *provider);
+            QVERIFY(saveAfter(*session));
+        }
+        QCOMPARE(readFile(m_path), written);
+        QCOMPARE(savedText(m_path), provider->text());
+        const QString text = provider->text();
+        const QString paragraphs = session_raw_text::rawText(provider->textModel());
+        crash(provider, session);
+
+        BLEResultProvider next;
+        ScannedSession restored(next.textModel(), m_path, nullptr, m_clock.tickers());
+        QCOMPARE(next.text(), text);
+        QCOMPARE(session_raw_text::rawText(next.textModel()), paragraphs);
+        QVERIFY(!next.history()->canUndo());
+        QVERIFY(logText().contains(u"  restore session: %1 characters"_s.arg(text.size())));
+    }
+
+    // A crash while a record was being appended, or a journal damaged otherwise: what can be read
+    // of it comes back, a damaged one is kept aside, and the changes after it are saved anew.
+    void aDamagedJournalGivesBackWhatCanBeRead_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::addColumn<int>("changesBack"); // of the two journalled
+        QTest::addColumn<bool>("keptAside");
+        QTest::newRow("the last record cut off") << QByteArray("cut") << 1 << false;
+        QTest::newRow("the first record damaged") << QByteArray("flip") << 0 << true;
+        QTest::newRow("not a journal") << QByteArray("junk") << 0 << true;
+    }
+    void aDamagedJournalGivesBackWhatCanBeRead()
+    {
+        QFETCH(QByteArray, damage);
+        QFETCH(int, changesBack);
+        QFETCH(bool, keptAside);
+        const QString journal = session_journal::pathFor(m_path);
+        QStringList texts;
+        {
+            auto provider = std::make_unique<BLEResultProvider>();
+            std::optional<ScannedSession> session(std::in_place, provider->textModel(), m_path, nullptr,
+                                                  m_clock.tickers());
+            for (int i = 0; i < 3; ++i) {
+                make(Change::Scan, *provider);
+                QVERIFY(saveAfter(*session));
+                texts << provider->text();
+            }
+            crash(provider, session);
+        }
+        QByteArray bytes = readFile(journal);
+        if (damage == "cut")
+            bytes.chop(3);
+        else if (damage == "flip")
+            bytes[30] = char(bytes[30] ^ 0x20);
+        else
+            bytes = "junk";
+        writeFile(journal, bytes);
+
+        QString expected;
+        {
+            BLEResultProvider provider;
+            ScannedSession session(provider.textModel(), m_path, nullptr, m_clock.tickers());
+            QVERIFY(session.saving());
+            QCOMPARE(provider.text(), texts.at(changesBack));
+            make(Change::Scan, provider);
+            QVERIFY(saveAfter(session));
+            make(Change::Scan, provider);
+            QVERIFY(saveAfter(session));
+            expected = provider.text();
+            QCOMPARE(savedText(m_path), expected);
+        }
+        QCOMPARE(savedText(m_path), expected);
+        const QStringList aside = QDir(QFileInfo(m_path).absolutePath())
+                                      .entryList({u"scanned_text.json.journal.unreadable-*"_s}, QDir::Files);
+        QCOMPARE(aside.size(), keptAside ? 1 : 0);
+        if (keptAside) {
+            QCOMPARE(readFile(QFileInfo(m_path).absolutePath() + u'/' + aside.first()), bytes);
+            QVERIFY(logText().contains(u"  restore session journal failed: "_s));
+        } else {
+            QVERIFY(logText().contains(u"  restore session journal: the last change is cut off"_s));
+        }
+    }
+
+    // The journal is folded into a new session file once it outgrows it, on the writer thread.
+    void aGrownJournalIsFoldedIntoTheSessionFile()
+    {
+        const QString journal = session_journal::pathFor(m_path);
+        auto provider = std::make_unique<BLEResultProvider>();
+        std::optional<ScannedSession> session(std::in_place, provider->textModel(), m_path, nullptr, m_clock.tickers());
+        make(Change::Scan, *provider);
+        QVERIFY(saveAfter(*session));
+        const QByteArray first = readFile(m_path);
+        int folded = 0; // saves after which the journal was shorter than before
+        for (int i = 0; i < 40; ++i) {
+            const qint64 before = QFileInfo(journal).size();
+            make(Change::LongScan, *provider);
+            QVERIFY(saveAfter(*session));
+            folded += QFileInfo(journal).size() < before ? 1 : 0;
+        }
+        // About 128 KB of scans: folded at 64 KB, then once the journal outgrew the new file.
+        QCOMPARE(folded, 1);
+        QVERIFY(readFile(m_path) != first);
+        QVERIFY(readFile(m_path).size() > 64 * 1024);
+        QCOMPARE(savedText(m_path), provider->text());
+        const QString text = provider->text();
+        const QString paragraphs = session_raw_text::rawText(provider->textModel());
+        crash(provider, session);
+
+        BLEResultProvider next;
+        ScannedSession restored(next.textModel(), m_path, nullptr, m_clock.tickers());
+        QCOMPARE(next.text(), text);
+        QCOMPARE(session_raw_text::rawText(next.textModel()), paragraphs);
+    }
+
+    // A session file written by an earlier release comes back, and the changes after it are
+    // journalled as for any other.
+    void aSessionFileOfAnEarlierReleaseIsRestored()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        writeFile(m_path,
+                  R"({"format":"scrivio-session","version":1,"text":"Saved before.\nA line\r\nand caf\u00e9. "})");
+        auto provider = std::make_unique<BLEResultProvider>();
+        std::optional<ScannedSession> session(std::in_place, provider->textModel(), m_path, nullptr, m_clock.tickers());
+        QCOMPARE(provider->text(), u"Saved before.\nA line\nand caf\u00e9. "_s);
+        QVERIFY(logText().contains(u"  restore session: 32 characters"_s));
+        make(Change::Scan, *provider);
+        QVERIFY(saveAfter(*session));
+        make(Change::TypeInTheMiddle, *provider);
+        QVERIFY(saveAfter(*session));
+        const QString text = provider->text();
+        crash(provider, session);
+
+        BLEResultProvider next;
+        ScannedSession restored(next.textModel(), m_path, nullptr, m_clock.tickers());
+        QCOMPARE(next.text(), text);
+    }
+
+    // A crash after the session file was written whole but before its journal was started: the
+    // journal left over belongs to the file before, its changes are in the new one already.
+    void aJournalOfTheFileBeforeIsNotReplayed()
+    {
+        const QString journal = session_journal::pathFor(m_path);
+        QByteArray leftOver;
+        QString text;
+        {
+            BLEResultProvider provider;
+            ScannedSession session(provider.textModel(), m_path, nullptr, m_clock.tickers());
+            make(Change::LongScan, provider);
+            QVERIFY(saveAfter(session));
+            make(Change::Scan, provider);
+            QVERIFY(saveAfter(session));
+            make(Change::TypeInTheMiddle, provider);
+            QVERIFY(saveAfter(session));
+            leftOver = readFile(journal);
+            text = provider.text();
+        } // written whole at exit, with a new journal
+        QVERIFY(readFile(journal).size() < leftOver.size());
+        writeFile(journal, leftOver);
+
+        BLEResultProvider next;
+        ScannedSession session(next.textModel(), m_path, nullptr, m_clock.tickers());
+        QCOMPARE(next.text(), text);
+        make(Change::Scan, next);
+        QVERIFY(saveAfter(session));
+        QCOMPARE(savedText(m_path), next.text());
     }
 
 private:

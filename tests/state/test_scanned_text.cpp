@@ -36,6 +36,36 @@ QString fillSession(BLEResultProvider &provider, int scans = 200)
     return expected;
 }
 
+// documentPosition and textOffset found by a walk through the paragraphs from the top: what
+// the document's index of soft joins must agree with after every kind of edit.
+int walkedDocumentPosition(const QTextDocument *document, int textOffset)
+{
+    int rest = qMax(0, textOffset);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block != document->begin() && !block.blockFormat().boolProperty(scanned_text::kSoftJoinProperty)) {
+            if (rest == 0)
+                return block.position() - 1;
+            --rest;
+        }
+        const int length = block.length() - 1;
+        if (rest < length)
+            return block.position() + rest;
+        rest -= length;
+    }
+    return document->characterCount() - 1;
+}
+
+int walkedTextOffset(const QTextDocument *document, int position)
+{
+    const QTextBlock at = document->findBlock(position);
+    int softJoins = 0;
+    for (QTextBlock block = document->begin(); block.isValid() && block != at; block = block.next()) {
+        if (block.next().blockFormat().boolProperty(scanned_text::kSoftJoinProperty))
+            ++softJoins;
+    }
+    return position - softJoins;
+}
+
 } // namespace
 
 class TestScannedText : public QObject {
@@ -359,6 +389,74 @@ private slots:
             const QChar c = document->characterAt(scanned_text::documentPosition(document, offset));
             QCOMPARE(c == QChar::ParagraphSeparator ? QChar(u'\n') : c, text.at(offset));
         }
+    }
+
+    // The edits of a long session, each at the start, amid or at the end of its paragraphs.
+    void theIndexOfSoftJoinsFollowsEveryEdit_data()
+    {
+        QTest::addColumn<QString>("edit");
+        for (const char *edit : {"none", "type at the start", "type amid a soft-joined paragraph", "type at the end",
+                                 "a scan", "Enter amid a soft-joined paragraph", "delete across a soft join",
+                                 "delete from the first into the last paragraph", "join at a line break",
+                                 "paste lines amid", "clear", "undo a clear", "load anew"})
+            QTest::newRow(edit) << QString::fromLatin1(edit);
+    }
+    void theIndexOfSoftJoinsFollowsEveryEdit()
+    {
+        QFETCH(QString, edit);
+        QTextDocument *document = m_provider->textModel();
+        QString session;
+        for (int line = 0; line < 3; ++line)
+            session += u"word "_s.repeated(scanned_text::kSoftJoinLength / 2) + u"\nshort line\n"_s;
+        scanned_text::load(document, session);
+        QCOMPARE(scanned_text::textLength(document), session.size()); // the index is made here
+        const int middle = document->findBlock(scanned_text::documentPosition(document, session.size() / 2)).position();
+        QTextCursor cursor(document);
+        if (edit == u"type at the start") {
+            cursor.insertText(u"abc"_s);
+        } else if (edit == u"type amid a soft-joined paragraph") {
+            cursor.setPosition(middle + 3);
+            cursor.insertText(u"xyz"_s);
+        } else if (edit == u"type at the end") {
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(u"!"_s);
+        } else if (edit == u"a scan") {
+            m_provider->updateState(u"More words. "_s.repeated(200));
+        } else if (edit == u"Enter amid a soft-joined paragraph") {
+            cursor.setPosition(middle + 7);
+            cursor.insertBlock(scanned_text::hardBlockFormat(cursor));
+        } else if (edit == u"delete across a soft join") {
+            cursor.setPosition(middle - 4);
+            cursor.setPosition(middle + 4, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        } else if (edit == u"delete from the first into the last paragraph") {
+            cursor.setPosition(10);
+            cursor.setPosition(document->characterCount() - 5, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        } else if (edit == u"join at a line break") {
+            cursor.setPosition(scanned_text::documentPosition(document, int(session.indexOf(u'\n'))));
+            cursor.deleteChar();
+        } else if (edit == u"paste lines amid") {
+            cursor.setPosition(middle + 1);
+            scanned_text::insertUserText(cursor, u"one\ntwo\r\nthree"_s);
+        } else if (edit == u"clear") {
+            m_provider->clear();
+        } else if (edit == u"undo a clear") {
+            m_provider->clear();
+            document->undo();
+        } else if (edit == u"load anew") {
+            scanned_text::load(document, u"short\n"_s + session.left(5000));
+        }
+        const QString text = m_provider->text();
+        QCOMPARE(scanned_text::textLength(document), text.size());
+        for (int offset = -1; offset <= text.size() + 1; ++offset)
+            QCOMPARE(scanned_text::documentPosition(document, offset), walkedDocumentPosition(document, offset));
+        for (int position = 0; position < document->characterCount(); ++position)
+            QCOMPARE(scanned_text::textOffset(document, position), walkedTextOffset(document, position));
+        for (const int length : {0, 5, int(log_format::kTextStartLength), int(text.size()) + 3})
+            QCOMPARE(scanned_text::textStart(document, length), text.left(length));
+        const TextFingerprint logged = scanned_text::loggedText(document);
+        QCOMPARE(logged.boundedText(), log_format::boundedText(text));
     }
 
 private:

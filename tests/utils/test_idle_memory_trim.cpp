@@ -1,5 +1,6 @@
 #include "utils/idle_memory_trim.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <cstdlib>
@@ -64,6 +65,30 @@ private slots:
 #else
         QSKIP("glibc's own allocator only");
 #endif
+    }
+
+    // Work that goes on for longer than the quiet time gives no trim while it lasts, and one
+    // once it ends; new work after that gives one more.
+    void aFloodOfPokesGivesOneTrimAfterItsEnd()
+    {
+        int trims = 0;
+        IdleMemoryTrim trim(200ms, [&trims] { ++trims; });
+        QElapsedTimer flood;
+        flood.start();
+        while (flood.elapsed() < 500) {
+            trim.poke();
+            QTest::qWait(10);
+        }
+        QCOMPARE(trims, 0);
+        QTRY_COMPARE(trims, 1);
+        QTest::qWait(300);
+        QCOMPARE(trims, 1);
+
+        trim.poke();
+        trim.poke();
+        QTRY_COMPARE(trims, 2);
+        QTest::qWait(300);
+        QCOMPARE(trims, 2);
     }
 };
 

@@ -1,0 +1,132 @@
+// How Scrivio's home screen holds up as the scanned text grows, beside bench_text_floor (a
+// bare QPlainTextEdit of the same shape): a keystroke in the text area with the given size of
+// text restored from the saved session (every listener of the change runs, as in the real
+// program), the worst keystroke while a scan of about 200 characters arrives through the pen
+// link every 10 ms, the main thread's CPU time for 100 such scans, and the process's peak
+// memory. Run all sizes, each in a process of its own so that the peaks do not mix, with
+//   benchmarks/text_scale.sh [BUILD_DIR]    (under half a minute; BUILD_DIR defaults to build/)
+// or one size by hand: bench_text_scale --size 10 [--out FILE] >/dev/null (the log lines go
+// to standard output, the figures to standard error and FILE).
+#include "fake_ble_central.h"
+#include "fake_text_to_speech.h"
+#include "fakes.h"
+#include "my_app.h"
+#include "navigation/navigator.h"
+#include "page/home_page.h"
+#include "scrivio/file_asset_bundle.h"
+#include "scrivio/service_registry.h"
+#include "state/ble_result_provider.h"
+#include "state/scanned_text_document.h"
+#include "state/session_file.h"
+#include "text_scale_bench.h"
+#include "utils/ble/ble_helper.h"
+#include "utils/log_writer.h"
+#include "widgets/scanned_text_area.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace scrivio;
+
+namespace {
+
+const QString kPen = u"pen"_s;
+
+// Writes the saved session of the given size in a child process, so that building the text
+// does not count in this process's peak memory.
+bool writeSession(const QString &path, int sizeMegabytes, int argc, char **argv)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        QCoreApplication app(argc, argv);
+        const auto result = session_file::save(path, bench::sampleText(qsizetype{sizeMegabytes} * 1024 * 1024));
+        if (!result.saved)
+            std::fprintf(stderr, "cannot write the session: %s\n", qPrintable(result.error));
+        _exit(result.saved ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bench::Options options = bench::parseOptions(argc, argv, "bench_text_scale");
+    QTemporaryDir documents;
+    const QString appData = documents.filePath(u"data"_s);
+    if (options.sizeMegabytes > 0
+        && (!QDir().mkpath(appData)
+            || !writeSession(QDir(appData).filePath(QLatin1String(session_file::kFileName)), options.sizeMegabytes,
+                             argc, argv))) {
+        std::fprintf(stderr, "cannot prepare the saved session\n");
+        return 1;
+    }
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    auto &registry = ServiceRegistry::instance();
+    registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(documents.path()));
+    registry.add<platform::AppDataFolder>(std::make_shared<test::FakeAppDataFolder>(appData));
+    registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_ASSETS_ROOT)));
+    auto central = std::make_shared<test::FakeBleCentral>();
+    registry.add<platform::BleCentral>(central);
+    auto tts = std::make_shared<test::FakeTextToSpeech>();
+    tts->voiceList = {{u"Zira"_s, u"en-US"_s}};
+    registry.add<platform::TextToSpeech>(tts);
+
+    MyApp root(AppOptions{std::chrono::milliseconds(1)});
+    root.resize(1280, 720);
+    root.show();
+    while (!qobject_cast<HomePage *>(root.navigator()->top()) || !BLEHelper::INSTANCE.isOpenBLE())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    central->advertise(kPen, u"Scrivio"_s);
+    central->reportConnection(kPen, true);
+    QCoreApplication::processEvents();
+
+    BLEResultProvider *result = root.bleResultProvider();
+    QTextDocument *document = result->textModel();
+    const qsizetype restored = scanned_text::textLength(document);
+    if (restored < qsizetype{options.sizeMegabytes} * 1024 * 1024) {
+        std::fprintf(stderr, "the session restored %lld characters only\n", static_cast<long long>(restored));
+        return 1;
+    }
+    auto *area = root.findChild<ScannedTextArea *>(u"scannedText"_s);
+    if (!area) {
+        std::fprintf(stderr, "the home screen has no text area\n");
+        return 1;
+    }
+
+    // A scan as the pen sends it: a start marker, notifications of 20 bytes, an end marker.
+    const auto throughPen = [&](const QString &scan) {
+        const QByteArray bytes = scan.toUtf8();
+        central->notify(kPen, "[START]");
+        for (qsizetype at = 0; at < bytes.size(); at += 20)
+            central->notify(kPen, bytes.mid(at, 20));
+        central->notify(kPen, "[END]");
+    };
+    std::function<void(const QString &)> deliverScan = throughPen;
+    const qsizetype before = scanned_text::textLength(document);
+    throughPen(bench::scanText(0));
+    if (scanned_text::textLength(document) <= before) {
+        std::fprintf(stderr, "warning: the pen link did not take the scan; scans go to updateState directly\n");
+        deliverScan = [result](const QString &scan) { result->updateState(scan); };
+    }
+
+    const auto settle = [] {
+        QCoreApplication::processEvents();
+        LogWriter::instance().flush();
+    };
+    const bench::Figures figures = bench::measure({area, document, deliverScan, settle});
+    bench::report("Scrivio", options, figures);
+    return 0;
+}
