@@ -3,19 +3,13 @@
 // the log lines, and the saved session taking note of the change; then the saving of that
 // session: the copy of the text on the UI thread, and the write on the writer thread. Run
 // with >/dev/null.
-#include "fake_ble_central.h"
-#include "fake_text_to_speech.h"
-#include "fakes.h"
+#include "home_screen_fixture.h"
 #include "median.h"
 #include "my_app.h"
-#include "navigation/navigator.h"
 #include "page/home_page.h"
-#include "scrivio/file_asset_bundle.h"
-#include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/scanned_text_document.h"
 #include "state/session_file.h"
-#include "utils/ble/ble_helper.h"
 #include "utils/log_writer.h"
 #include "widgets/scanned_text_area.h"
 
@@ -51,23 +45,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir documents;
-    auto &registry = ServiceRegistry::instance();
-    registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(documents.path()));
-    registry.add<platform::AppDataFolder>(std::make_shared<test::FakeAppDataFolder>(documents.filePath(u"data"_s)));
-    registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_ASSETS_ROOT)));
-    auto central = std::make_shared<test::FakeBleCentral>();
-    registry.add<platform::BleCentral>(central);
-    auto tts = std::make_shared<test::FakeTextToSpeech>();
-    tts->voiceList = {{u"Zira"_s, u"en-US"_s}};
-    registry.add<platform::TextToSpeech>(tts);
-
+    const auto central = bench::addHomeScreenFakes(documents.path(), documents.filePath(u"data"_s));
     MyApp root(AppOptions{std::chrono::milliseconds(1)});
-    root.resize(1280, 720);
-    root.show();
-    while (!qobject_cast<HomePage *>(root.navigator()->top()) || !BLEHelper::INSTANCE.isOpenBLE())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    central->advertise(u"pen"_s, u"Scrivio"_s);
-    central->reportConnection(u"pen"_s, true);
+    bench::openHomeWithPen(root, *central, u"pen"_s);
 
     const QString scan = u"The quick brown fox jumps over the lazy dog. "_s.repeated(23);
     BLEResultProvider *text = root.bleResultProvider();

@@ -7,19 +7,13 @@
 //   benchmarks/text_scale.sh [BUILD_DIR]    (under half a minute; BUILD_DIR defaults to build/)
 // or one size by hand: bench_text_scale --size 10 [--out FILE] >/dev/null (the log lines go
 // to standard output, the figures to standard error and FILE).
-#include "fake_ble_central.h"
-#include "fake_text_to_speech.h"
-#include "fakes.h"
+#include "home_screen_fixture.h"
 #include "my_app.h"
-#include "navigation/navigator.h"
 #include "page/home_page.h"
-#include "scrivio/file_asset_bundle.h"
-#include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/scanned_text_document.h"
 #include "state/session_file.h"
 #include "text_scale_bench.h"
-#include "utils/ble/ble_helper.h"
 #include "utils/log_writer.h"
 #include "widgets/scanned_text_area.h"
 
@@ -74,23 +68,9 @@ int main(int argc, char **argv)
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    auto &registry = ServiceRegistry::instance();
-    registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(documents.path()));
-    registry.add<platform::AppDataFolder>(std::make_shared<test::FakeAppDataFolder>(appData));
-    registry.add<platform::AssetBundle>(std::make_shared<FileAssetBundle>(QStringLiteral(SCRIVIO_ASSETS_ROOT)));
-    auto central = std::make_shared<test::FakeBleCentral>();
-    registry.add<platform::BleCentral>(central);
-    auto tts = std::make_shared<test::FakeTextToSpeech>();
-    tts->voiceList = {{u"Zira"_s, u"en-US"_s}};
-    registry.add<platform::TextToSpeech>(tts);
-
+    const auto central = bench::addHomeScreenFakes(documents.path(), appData);
     MyApp root(AppOptions{std::chrono::milliseconds(1)});
-    root.resize(1280, 720);
-    root.show();
-    while (!qobject_cast<HomePage *>(root.navigator()->top()) || !BLEHelper::INSTANCE.isOpenBLE())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    central->advertise(kPen, u"Scrivio"_s);
-    central->reportConnection(kPen, true);
+    bench::openHomeWithPen(root, *central, kPen);
     QCoreApplication::processEvents();
 
     BLEResultProvider *result = root.bleResultProvider();

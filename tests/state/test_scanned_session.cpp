@@ -411,14 +411,7 @@ private slots:
         QCOMPARE(readFile(m_path), written);
         QCOMPARE(savedText(m_path), provider->text());
         const QString text = provider->text();
-        const QString paragraphs = session_raw_text::rawText(provider->textModel());
-        crash(provider, session);
-
-        BLEResultProvider next;
-        ScannedSession restored(next.textModel(), m_path, nullptr, m_clock.tickers());
-        QCOMPARE(next.text(), text);
-        QCOMPARE(session_raw_text::rawText(next.textModel()), paragraphs);
-        QVERIFY(!next.history()->canUndo());
+        QVERIFY(crashAndRestoreGivesBack(provider, session));
         QVERIFY(logText().contains(u"  restore session: %1 characters"_s.arg(text.size())));
     }
 
@@ -506,14 +499,7 @@ private slots:
         QVERIFY(readFile(m_path) != first);
         QVERIFY(readFile(m_path).size() > 64 * 1024);
         QCOMPARE(savedText(m_path), provider->text());
-        const QString text = provider->text();
-        const QString paragraphs = session_raw_text::rawText(provider->textModel());
-        crash(provider, session);
-
-        BLEResultProvider next;
-        ScannedSession restored(next.textModel(), m_path, nullptr, m_clock.tickers());
-        QCOMPARE(next.text(), text);
-        QCOMPARE(session_raw_text::rawText(next.textModel()), paragraphs);
+        QVERIFY(crashAndRestoreGivesBack(provider, session));
     }
 
     // A session file written by an earlier release comes back, and the changes after it are
@@ -571,6 +557,22 @@ private slots:
 
 private:
     QString logText() const { return test::todaysLogText(m_folder->path()); }
+
+    // Ends the run without a save at exit, then starts the next one from what is on disk: true
+    // when it has the same text in the same paragraphs, and nothing to undo.
+    [[nodiscard]] bool crashAndRestoreGivesBack(std::unique_ptr<BLEResultProvider> &provider,
+                                                std::optional<ScannedSession> &session)
+    {
+        const QString text = provider->text();
+        const QString paragraphs = session_raw_text::rawText(provider->textModel());
+        crash(provider, session);
+        BLEResultProvider next;
+        ScannedSession restored(next.textModel(), m_path, nullptr, m_clock.tickers());
+        const bool same = next.text() == text && session_raw_text::rawText(next.textModel()) == paragraphs;
+        if (!same)
+            qWarning().noquote() << "restored:" << next.text().left(200) << "expected:" << text.left(200);
+        return same && !next.history()->canUndo();
+    }
 
     // Moves the clock on and waits until the save that starts meanwhile is done.
     [[nodiscard]] bool saveAfter(ScannedSession &session, std::chrono::milliseconds time = ScannedSession::kSaveDelay)
