@@ -22,8 +22,8 @@ namespace {
 
 // The journal is folded into a new session file once it holds more than the file itself, within
 // these bounds: a small file is cheap to write, a large one is not written for every few MB.
-constexpr qint64 kCompactAtLeast = 64 * 1024;
-constexpr qint64 kCompactAtMost = 4 * 1024 * 1024;
+constexpr qint64 kCompactAtLeast = qint64{64} * 1024;
+constexpr qint64 kCompactAtMost = qint64{4} * 1024 * 1024;
 
 qint64 compactAfter(qint64 wholeBytes)
 {

@@ -118,7 +118,7 @@ QString loadedRawText(const QTextDocument *document)
         }
         line.append(QStringView(text).mid(start));
         // Once the line holds more than a piece, the first piece is known: cut as it comes.
-        cutWhileLongerThan(2 * scanned_text::kSoftJoinLength);
+        cutWhileLongerThan(qsizetype{2} * scanned_text::kSoftJoinLength);
     }
     cutWhileLongerThan(scanned_text::kSoftJoinLength);
     result.append(line);

@@ -497,7 +497,7 @@ private slots:
         // About 128 KB of scans: folded at 64 KB, then once the journal outgrew the new file.
         QCOMPARE(folded, 1);
         QVERIFY(readFile(m_path) != first);
-        QVERIFY(readFile(m_path).size() > 64 * 1024);
+        QVERIFY(readFile(m_path).size() > qsizetype{64} * 1024);
         QCOMPARE(savedText(m_path), provider->text());
         QVERIFY(crashAndRestoreGivesBack(provider, session));
     }
