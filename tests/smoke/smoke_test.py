@@ -9,6 +9,7 @@ import glob
 import json
 import os
 import signal
+import struct
 import shutil
 import subprocess
 import sys
@@ -158,12 +159,49 @@ def session_path(home):
     return os.path.join(home, ".local", "share", "Scrivio", "Scrivio", "scanned_text.json")
 
 
-def saved_text(home):
+def replayed_journal(path, generation, raw):
+    """raw with the changes of the journal at path replayed, when the journal follows the session
+    file of that generation: each record is position, removed count and inserted text in UTF-16
+    units of the raw text, with a checksum; a record cut off at the end is left out."""
     try:
-        with open(session_path(home), encoding="utf-8") as saved:
-            return json.load(saved).get("text")
-    except (OSError, ValueError):
+        with open(path, "rb") as journal:
+            data = journal.read()
+    except OSError:
+        return raw
+    if len(data) < 16 or data[:4] != b"SCRJ" or struct.unpack_from("<Q", data, 8)[0] != generation:
+        return raw
+    units = bytearray(raw.encode("utf-16-le"))
+    offset = 16
+    while offset + 12 <= len(data):
+        position, removed, size = struct.unpack_from("<III", data, offset)
+        if offset + 12 + size + 4 > len(data):
+            break
+        inserted = data[offset + 12:offset + 12 + size].decode("utf-8").encode("utf-16-le")
+        units[2 * position:2 * (position + removed)] = inserted
+        offset += 12 + size + 4
+    return units.decode("utf-16-le")
+
+
+def saved_text(home):
+    """The text the saved session gives back: a file of an earlier release (JSON), or the raw
+    text (soft joins as U+2029) after a header line, with the journal beside it replayed."""
+    path = session_path(home)
+    try:
+        with open(path, "rb") as saved:
+            data = saved.read()
+    except OSError:
         return None
+    if not data.startswith(b"scrivio-session "):
+        try:
+            return json.loads(data.decode("utf-8")).get("text")
+        except ValueError:
+            return None
+    header, _, body = data.partition(b"\n")
+    fields = header.split(b" ")
+    if len(fields) != 4 or fields[1] != b"2" or len(body) != int(fields[3]):
+        return None
+    raw = replayed_journal(path + ".journal", int(fields[2], 16), body.decode("utf-8"))
+    return raw.replace("\u2029", "").replace("\u2028", "\n")
 
 
 def the_scans_survive_a_kill(host, scenario):
