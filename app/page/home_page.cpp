@@ -106,7 +106,7 @@ QString textAreaStyle()
 
 HomePage::HomePage(QWidget *parent)
     : Page(parent)
-    , m_speech(new SpeechController([this] { return m_result ? m_result->text() : QString(); }, this))
+    , m_speech(new SpeechController([this] { return m_result ? m_result->textModel() : nullptr; }, this))
 {
     setObjectName(u"homePage"_s);
     setAutoFillBackground(true);

@@ -1,12 +1,14 @@
 #include "speech_controller.h"
 
 #include "scrivio/service_registry.h"
+#include "state/scanned_text_document.h"
 #include "state/speech_languages.h"
+#include "state/speech_pieces.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
-#include "utils/text_fingerprint.h"
 
 #include <QPointer>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -27,17 +29,19 @@ QString ttsStateText(TtsState state)
     return u"TtsState.stopped"_s;
 }
 
-SpeechController::SpeechController(std::function<QString()> text, QObject *parent)
+SpeechController::SpeechController(std::function<QTextDocument *()> document, QObject *parent)
     : QObject(parent)
-    , m_text(std::move(text))
+    , m_document(std::move(document))
 {
 }
 
 void SpeechController::setState(TtsState state)
 {
     m_ttsState = state;
-    if (state == TtsState::stopped)
+    if (state == TtsState::stopped) {
+        m_reading.reset();
         forgetSpokenWord();
+    }
     emit changed();
 }
 
@@ -68,13 +72,19 @@ void SpeechController::_initTTS()
     m_ttsEngine->setStartHandler([self] {
         if (!self)
             return;
-        LoggerUtils::d(u"tts play start"_s);
         self->m_followingWords = true;
         self->setSpokenWord(std::nullopt);
+        if (self->m_reading && self->m_reading->started)
+            return; // the next piece of a reading already under way
+        if (self->m_reading)
+            self->m_reading->started = true;
+        LoggerUtils::d(u"tts play start"_s);
         self->setState(TtsState::playing);
     });
     m_ttsEngine->setCompletionHandler([self] {
         if (!self)
+            return;
+        if (self->m_ttsState != TtsState::paused && self->speakNextPiece())
             return;
         LoggerUtils::d(u"tts play complete:"_s + ttsStateText(self->m_ttsState));
         self->forgetSpokenWord(); // also while the paused utterance still has to be stopped
@@ -108,10 +118,31 @@ void SpeechController::_initTTS()
         self->setState(TtsState::stopped);
     });
     m_ttsEngine->setProgressHandler([self](const QString &, int start, int end, const QString &word) {
-        LoggerUtils::d(u"play tts progress:%1, %2"_s.arg(start).arg(end));
+        // The engine counts in the piece it was given; the text area in the whole text.
+        const int offset = self && self->m_reading ? self->m_reading->pieceOffset : 0;
+        LoggerUtils::d(u"play tts progress:%1, %2"_s.arg(start + offset).arg(end + offset));
         if (self && self->m_followingWords)
-            self->setSpokenWord(SpokenWord{start, end, word});
+            self->setSpokenWord(SpokenWord{start + offset, end + offset, word});
     });
+}
+
+bool SpeechController::speakNextPiece()
+{
+    if (!m_reading || !m_ttsEngine)
+        return false;
+    Reading &reading = *m_reading;
+    const QTextDocument *document = reading.next.document();
+    speech_pieces::Piece piece;
+    do {
+        if (reading.next.position() >= reading.end.position())
+            return false;
+        piece = speech_pieces::pieceAt(document, reading.next.position(), reading.end.position());
+        reading.next.setPosition(piece.to);
+    } while (piece.isBlank());
+    reading.pieceOffset = piece.textOffset;
+    reading.pieceText = piece.text;
+    m_ttsEngine->speak(piece.text);
+    return true;
 }
 
 void SpeechController::_clickPlayAudio()
@@ -131,22 +162,34 @@ void SpeechController::_clickPlayAudio()
 
 QCoro::Task<> SpeechController::_playAudio()
 {
-    const QString text = m_text();
-    if (text.isEmpty() || !m_ttsEngine)
+    QTextDocument *document = m_document ? m_document() : nullptr;
+    if (!document || scanned_text::textLength(document) == 0 || !m_ttsEngine)
         co_return;
     QPointer<SpeechController> self(this);
+    QPointer<QTextDocument> text(document);
     const auto engine = m_ttsEngine;
     const double speed = m_playSpeed;
     co_await engine->setVolume(1.0);
     co_await engine->setSpeechRate(speed);
     co_await engine->setPitch(1.0);
-    if (!self)
+    if (!self || !text)
         co_return;
     TextFingerprint line(u"play tts: "_s);
-    line += text;
+    line += scanned_text::loggedText(text);
     line += u", speed:"_s + QString::number(speed);
     LoggerUtils::d(line);
-    co_await engine->speak(text);
+    if (m_ttsState == TtsState::paused && m_reading) {
+        // The engine goes on with the paused piece.
+        co_await engine->speak(m_reading->pieceText);
+        co_return;
+    }
+    Reading reading;
+    reading.next = QTextCursor(text);
+    reading.end = QTextCursor(text);
+    reading.end.movePosition(QTextCursor::End);
+    reading.end.setKeepPositionOnInsert(true);
+    m_reading = std::move(reading);
+    speakNextPiece();
 }
 
 QCoro::Task<> SpeechController::_pauseAudio()

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTextCursor>
 
 #include <functional>
 #include <memory>
@@ -29,11 +30,18 @@ struct SpokenWord {
 // Reads the scanned text aloud through the platform's text-to-speech engine: keeps the
 // speech state in step with the engine's events, chooses the voice of the speech language,
 // and plays, pauses, stops and applies the speed. Owned by the home screen.
+//
+// The text goes to the engine a piece at a time (speech_pieces.h), the next as the engine
+// completes the one before, so that a long text starts as soon as a short one. To the user and
+// in the log the pieces are one reading: it starts, pauses, goes on and ends once, and the
+// spoken words are offsets in the whole text. The reading covers the text as it stood when it
+// began: scans appended meanwhile are not read, and an edit moves the pieces still to come
+// with the text around them.
 class SpeechController : public QObject {
     Q_OBJECT
 public:
-    // text gives the scanned text at the moment it is needed.
-    explicit SpeechController(std::function<QString()> text, QObject *parent = nullptr);
+    // document gives the scanned text's document (scanned_text_document.h) when it is needed.
+    explicit SpeechController(std::function<QTextDocument *()> document, QObject *parent = nullptr);
 
     TtsState ttsState() const { return m_ttsState; }
     bool isSpeaking() const { return m_ttsState == TtsState::playing || m_ttsState == TtsState::continued; }
@@ -77,10 +85,22 @@ signals:
     void spokenWordChanged();
 
 private:
+    // What is being read: the piece with the engine and where the reading ends.
+    struct Reading {
+        QTextCursor next; // where the next piece starts
+        QTextCursor end;  // the end of the text when the reading began; text added after it is not read
+        int pieceOffset = 0;
+        QString pieceText;
+        bool started = false; // the engine has started its first piece
+    };
+
     void setState(TtsState state);
     void setSpokenWord(std::optional<SpokenWord> word);
+    // Hands the engine the next piece that has something to say; false when none is left.
+    bool speakNextPiece();
 
-    std::function<QString()> m_text;
+    std::function<QTextDocument *()> m_document;
+    std::optional<Reading> m_reading;
     std::shared_ptr<platform::TextToSpeech> m_ttsEngine;
     TtsState m_ttsState = TtsState::stopped;
     double m_playSpeed = 0.5;

@@ -1020,7 +1020,7 @@ private slots:
         QTest::newRow("error") << u"error"_s << false << false;
         // Typed at the end: the later words' offsets still match, yet the utterance is done with.
         QTest::newRow("an edit by the user") << u"edit"_s << false << false;
-        QTest::newRow("the next utterance") << u"start"_s << false << true;
+        QTest::newRow("the next reading") << u"start"_s << false << true;
         QTest::newRow("a word the text does not hold there") << u"other word"_s << false << true;
     }
     void theMarkLastsWhileItsUtteranceMatchesTheText()
@@ -1039,7 +1039,7 @@ private slots:
         } else if (event == u"cancel"_s) {
             m_tts->onCancel();
         } else if (event == u"completion"_s) {
-            m_tts->onCompletion();
+            completeReading();
         } else if (event == u"error"_s) {
             m_tts->onError(u"no audio"_s);
         } else if (event == u"edit"_s) {
@@ -1047,14 +1047,17 @@ private slots:
             area->moveCursor(QTextCursor::End);
             QTest::keyClick(area, Qt::Key_X);
         } else if (event == u"start"_s) {
+            completeReading();
+            m_tts->requests.clear();
+            findChild<QToolButton>(u"readAloudButton"_s)->click();
             m_tts->onStart();
         } else {
             const int start = spoken.indexOf(u"w0003"_s);
             m_tts->onProgress(spoken, start, start + 5, u"w0004"_s);
         }
         QCOMPARE(markedRange().selectedText(), markStays ? u"w0002"_s : QString());
-        speak(spoken, u"w0300"_s);
-        QCOMPARE(markedRange().selectedText(), laterWordsMarked ? u"w0300"_s : QString());
+        speak(spoken, u"w0200"_s); // in the first piece the engine is given
+        QCOMPARE(markedRange().selectedText(), laterWordsMarked ? u"w0200"_s : QString());
     }
 
     // Lines that wrap: the view scrolls by lines laid out, not by paragraphs.
@@ -1150,22 +1153,58 @@ private:
     HomePage *home() const { return qobject_cast<HomePage *>(m_app->navigator()->top()); }
     // Puts session in the scanned text, reads it aloud and lets the engine start; returns the
     // text the engine was given.
+    // Reads session aloud; returns the text as the engine reads it, piece by piece.
     QString startReading(const QString &session)
     {
-        scanned_text::load(m_app->bleResultProvider()->textModel(), session);
+        auto *document = m_app->bleResultProvider()->textModel();
+        scanned_text::load(document, session);
         m_tts->requests.clear();
         findChild<QToolButton>(u"readAloudButton"_s)->click();
-        const QString spoken = m_tts->requests.value(3).mid(6);
         Q_ASSERT(m_tts->requests.value(3).startsWith(u"speak "_s));
         m_tts->onStart();
-        return spoken;
+        return scanned_text::text(document);
     }
-    // The engine reports the first occurrence of word in the spoken text from offset from on.
+    // The piece of spoken the engine was given last, and where it begins in spoken.
+    std::pair<qsizetype, QString> currentPiece() const
+    {
+        qsizetype at = 0;
+        QString piece;
+        for (const QString &request : std::as_const(m_tts->requests)) {
+            if (!request.startsWith(u"speak "_s))
+                continue;
+            const QString text = request.mid(6);
+            if (!piece.isNull() && text != piece) // the same piece again goes on after a pause
+                at += piece.size();
+            piece = text;
+        }
+        return {at, piece};
+    }
+    // The engine completes every piece it is given.
+    void completeReading()
+    {
+        for (qsizetype handed = -1; handed != m_tts->requests.size();) {
+            handed = m_tts->requests.size();
+            m_tts->onCompletion();
+            if (handed != m_tts->requests.size())
+                m_tts->onStart();
+        }
+    }
+    // The engine reports the first occurrence of word in the spoken text from offset from on,
+    // completing the pieces before the one that holds it.
     void speak(const QString &spoken, const QString &word, qsizetype from = 0)
     {
-        const int start = int(spoken.indexOf(word, from));
+        const qsizetype start = spoken.indexOf(word, from);
         Q_ASSERT(start >= 0);
-        m_tts->onProgress(spoken, start, start + int(word.size()), word);
+        for (int guard = 0; guard < 1000; ++guard) {
+            const auto [at, piece] = currentPiece();
+            if (start + word.size() <= at + piece.size()) {
+                m_tts->onProgress(piece, int(start - at), int(start - at + word.size()), word);
+                return;
+            }
+            m_tts->onCompletion();
+            m_tts->onStart();
+        }
+        Q_ASSERT(false);
     }
     // The text area's spoken-word mark; a null cursor when there is none.
     QTextCursor markedRange() const

@@ -3,13 +3,18 @@
 #include "log_reader.h"
 #include "registry_scope.h"
 #include "services/qt_preference_store.h"
+#include "state/scanned_text_document.h"
 #include "state/speech_controller.h"
 #include "state/speech_languages.h"
+#include "state/speech_pieces.h"
+#include "state/unlaid_text_layout.h"
 #include "utils/shared_pre_utils.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 using namespace scrivio;
@@ -27,8 +32,10 @@ private slots:
         m_registry.add<platform::PreferenceStore>(std::shared_ptr<platform::PreferenceStore>(
             QtPreferenceStore::openFile(m_folder->filePath(u"settings.ini"_s))));
         m_engine = m_registry.add<platform::TextToSpeech>(std::make_shared<test::FakeTextToSpeech>());
-        m_text = u"Hello. World."_s;
-        m_speech.emplace([this] { return m_text; });
+        m_document.emplace();
+        m_document->setDocumentLayout(new UnlaidTextLayout(&*m_document));
+        setText(u"Hello. World."_s);
+        m_speech.emplace([this] { return &*m_document; });
         m_speech->_initTTS();
         m_speech->setSynthesisLanguage({u"en-US"_s, u"English Desktop"_s});
         m_engine->requests.clear();
@@ -78,10 +85,10 @@ private slots:
     {
         QSignalSpy wordChanged(&*m_speech, &SpeechController::spokenWordChanged);
         QSignalSpy changed(&*m_speech, &SpeechController::changed);
-        m_engine->onProgress(m_text, 0, 5, u"Hello"_s);
+        m_engine->onProgress(QString(), 0, 5, u"Hello"_s);
         QCOMPARE(m_speech->spokenWord(), std::nullopt); // no utterance
         m_engine->onStart();
-        m_engine->onProgress(m_text, 7, 12, u"World"_s);
+        m_engine->onProgress(QString(), 7, 12, u"World"_s);
         QCOMPARE(m_speech->spokenWord(), (SpokenWord{7, 12, u"World"_s}));
         QVERIFY(logText().contains(u"  play tts progress:7, 12"_s));
         m_engine->onPause();
@@ -93,10 +100,10 @@ private slots:
 
         m_engine->onStart();
         m_speech->forgetSpokenWord(); // the text was edited
-        m_engine->onProgress(m_text, 7, 12, u"World"_s);
+        m_engine->onProgress(QString(), 7, 12, u"World"_s);
         QCOMPARE(m_speech->spokenWord(), std::nullopt);
         m_engine->onStart();
-        m_engine->onProgress(m_text, 0, 5, u"Hello"_s);
+        m_engine->onProgress(QString(), 0, 5, u"Hello"_s);
         QCOMPARE(m_speech->spokenWord(), (SpokenWord{0, 5, u"Hello"_s}));
     }
 
@@ -122,6 +129,69 @@ private slots:
             logText().contains(u"=======click play tts:false, isPaused:true, isContinued:false, isStopped:false"_s));
     }
 
+    // A long text goes to the engine a piece at a time, the next as the engine completes one; to
+    // the user and in the log it is one reading, and the spoken words count in the whole text.
+    void aLongTextIsReadPieceByPiece()
+    {
+        const QString text = longText(3 * speech_pieces::kMaxLength);
+        setText(text);
+        m_speech->_clickPlayAudio();
+        m_engine->onStart();
+        QStringList pieces = spoken();
+        QCOMPARE(pieces.size(), 1);
+        QVERIFY(pieces.first().size() <= speech_pieces::kMaxLength);
+
+        m_engine->onCompletion();
+        pieces = spoken();
+        QCOMPARE(pieces.size(), 2);
+        const int secondAt = int(pieces.first().size());
+        QCOMPARE(pieces.at(1), text.mid(secondAt, pieces.at(1).size()));
+        QCOMPARE(m_speech->ttsState(), TtsState::playing);
+        m_engine->onStart();
+        m_engine->onProgress(QString(), 0, 8, u"Sentence"_s);
+        QCOMPARE(m_speech->spokenWord(), (SpokenWord{secondAt, secondAt + 8, u"Sentence"_s}));
+        QVERIFY(logText().contains(u"play tts progress:%1, %2"_s.arg(secondAt).arg(secondAt + 8)));
+
+        m_speech->_clickPlayAudio(); // pause
+        QCOMPARE(m_speech->ttsState(), TtsState::paused);
+        m_speech->_clickPlayAudio(); // goes on with the paused piece
+        QCOMPARE(spoken().last(), pieces.at(1));
+        m_engine->onContinue();
+        QCOMPARE(m_speech->ttsState(), TtsState::continued);
+
+        completeEveryPiece();
+        QCOMPARE(m_speech->ttsState(), TtsState::stopped);
+        pieces = spoken();
+        pieces.removeAt(2); // the paused piece, handed again
+        QCOMPARE(pieces.join(QString()), text);
+        const QString log = logText();
+        QCOMPARE(log.count(u"  tts play start"_s), 1);
+        QCOMPARE(log.count(u"  tts play complete:"_s), 1);
+        QCOMPARE(log.count(u"  play tts: "_s), 2); // read aloud, then on after the pause
+    }
+
+    // The reading covers the text as it stood when it began: a scan appended meanwhile is not
+    // read, and the pieces still to come move with an edit before them.
+    void theReadingKeepsToTheTextItBeganWith()
+    {
+        const QString text = longText(2 * speech_pieces::kMaxLength);
+        setText(text);
+        m_speech->_clickPlayAudio();
+        m_engine->onStart();
+        const int firstLength = int(spoken().first().size());
+        const QString inserted = u"Inserted. "_s;
+        QTextCursor(&*m_document).insertText(inserted);
+        scanned_text::append(&*m_document, u" Appended scan."_s);
+
+        m_engine->onCompletion();
+        m_engine->onStart();
+        m_engine->onProgress(QString(), 0, 8, u"Sentence"_s);
+        const int secondAt = int(inserted.size()) + firstLength;
+        QCOMPARE(m_speech->spokenWord(), (SpokenWord{secondAt, secondAt + 8, u"Sentence"_s}));
+        completeEveryPiece();
+        QCOMPARE(spoken().mid(1).join(QString()), text.mid(firstLength));
+    }
+
     void readAloudDoesNothingWithoutTextOrVoice_data()
     {
         QTest::addColumn<QString>("text");
@@ -133,7 +203,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, voiceName);
-        m_text = text;
+        setText(text);
         m_speech->setSynthesisLanguage({u"en-US"_s, voiceName});
         m_engine->requests.clear();
         m_speech->_clickPlayAudio();
@@ -176,7 +246,7 @@ private slots:
 
         m_speech->_setTTSSpeed(0.8);
         QCOMPARE(m_speech->playSpeed(), 0.8);
-        m_speech.emplace([this] { return m_text; });
+        m_speech.emplace([this] { return &*m_document; });
         m_speech->_initTTS();
         QCOMPARE(m_speech->playSpeed(), 0.8);
     }
@@ -272,11 +342,40 @@ private:
     }
 
     QString logText() const { return test::todaysLogText(m_folder->path()); }
+    void setText(const QString &text) { scanned_text::load(&*m_document, text); }
+    // The engine completes each piece it is handed, starting the next, until the reading ends.
+    void completeEveryPiece()
+    {
+        for (int guard = 0; guard < 100; ++guard) {
+            m_engine->onCompletion();
+            if (m_speech->ttsState() == TtsState::stopped)
+                return;
+            m_engine->onStart();
+        }
+        QFAIL("the reading does not end");
+    }
+    // The texts handed to the engine, in order.
+    QStringList spoken() const
+    {
+        QStringList texts;
+        for (const QString &request : m_engine->requests) {
+            if (request.startsWith(u"speak "_s))
+                texts.append(request.mid(6));
+        }
+        return texts;
+    }
+    static QString longText(qsizetype length)
+    {
+        QString text;
+        for (int i = 0; text.size() < length; ++i)
+            text += u"Sentence %1 goes here. "_s.arg(i);
+        return text;
+    }
 
     test::RegistryScope m_registry;
     std::optional<QTemporaryDir> m_folder;
     std::shared_ptr<test::FakeTextToSpeech> m_engine;
-    QString m_text;
+    std::optional<QTextDocument> m_document;
     std::optional<SpeechController> m_speech;
 };
 
