@@ -10,9 +10,9 @@
 #include "home_screen_fixture.h"
 #include "my_app.h"
 #include "page/home_page.h"
+#include "saved_session_fixture.h"
 #include "state/ble_result_provider.h"
 #include "state/scanned_text_document.h"
-#include "state/session_file.h"
 #include "text_scale_bench.h"
 #include "utils/log_writer.h"
 #include "widgets/scanned_text_area.h"
@@ -23,33 +23,12 @@
 
 #include <cstdio>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 using namespace scrivio;
 
 namespace {
 
 const QString kPen = u"pen"_s;
-
-// Writes the saved session of the given size in a child process, so that building the text
-// does not count in this process's peak memory.
-bool writeSession(const QString &path, int sizeMegabytes, int argc, char **argv)
-{
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child == 0) {
-        QCoreApplication app(argc, argv);
-        const auto result = session_file::save(path, bench::sampleText(qsizetype{sizeMegabytes} * 1024 * 1024));
-        if (!result.saved)
-            std::fprintf(stderr, "cannot write the session: %s\n", qPrintable(result.error));
-        _exit(result.saved ? 0 : 1);
-    }
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 } // namespace
 
@@ -60,8 +39,8 @@ int main(int argc, char **argv)
     const QString appData = documents.filePath(u"data"_s);
     if (options.sizeMegabytes > 0
         && (!QDir().mkpath(appData)
-            || !writeSession(QDir(appData).filePath(QLatin1String(session_file::kFileName)), options.sizeMegabytes,
-                             argc, argv))) {
+            || !bench::writeSavedSession(QDir(appData).filePath(QLatin1String(session_file::kFileName)),
+                                         qsizetype{options.sizeMegabytes} * 1024 * 1024, argc, argv))) {
         std::fprintf(stderr, "cannot prepare the saved session\n");
         return 1;
     }

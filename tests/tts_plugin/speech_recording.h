@@ -68,6 +68,15 @@ public:
         }
         return samples / 16;
     }
+    // When sound was first heard at or after from, or -1.
+    qint64 firstSoundAt(qint64 from) const
+    {
+        for (const Piece &piece : m_pieces) {
+            if (piece.at >= from && piece.loudSamples > 0)
+                return piece.at;
+        }
+        return -1;
+    }
     // When sound was last heard, or -1.
     qint64 lastSoundAt() const
     {
