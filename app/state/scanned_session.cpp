@@ -86,6 +86,9 @@ void ScannedSession::restore()
         LoggerUtils::d(u"restore session: %1 characters"_s.arg(saved.characters));
         if (saved.version == 2)
             restoreJournal(saved);
+        else
+            saveInBackground(); // an earlier release's file: rewritten now, so that changes are journalled from the
+                                // start
         break;
     case session_file::Status::CannotOpen:
         stopSaving(u"restore session failed: "_s + saved.reason);
@@ -157,12 +160,16 @@ void ScannedSession::restoreJournal(const session_file::Restored &restored)
 
 void ScannedSession::record(int position, int removed, int added)
 {
-    Q_UNUSED(removed); // Qt may count the final paragraph separator in: taken from the lengths
     if (!m_document || !m_enabled)
         return;
     // From the paragraph break before the change: a paragraph made a soft join or a real one
-    // changes that break. What was removed follows from the lengths before and after.
+    // changes that break. What was removed follows from the lengths before and after: Qt may
+    // count the final paragraph separator in `removed`.
     const qsizetype length = m_document->characterCount() - 1;
+    // A new layout (the text area's, when it shows the text) is told as the whole text added,
+    // yet nothing was: an insertion always makes the text longer.
+    if (removed == 0 && added > 0 && length == m_length)
+        return;
     const qsizetype from = qBound<qsizetype>(0, qsizetype(position) - 1, length);
     const qsizetype to = qBound<qsizetype>(from, qsizetype(position) + added, length);
     const qsizetype replaced = m_length - length + (to - from);
@@ -302,20 +309,20 @@ void ScannedSession::flush()
     m_saveDue = false;
     m_saveTimer->stop();
     m_writer.waitForDone();
-    if (!m_enabled || !m_document || !(m_dirty || m_lastSaveFailed || m_disk.journalBytes > 0))
+    if (!m_enabled || !m_document || !(m_dirty || m_lastSaveFailed))
         return;
     m_dirty = false;
-    // Written whole at exit, so that the next run reads one file, in paragraphs of bounded
-    // length; should that fail, the changes not saved yet go into the journal, where there is one.
-    const bool journalFollows = !m_wholeDue && !m_disk.wholeDue;
-    session_file::SaveResult result = writeWhole(session_raw_text::loadedRawText(m_document));
-    if (result.saved) {
-        m_wholeDue = true; // its paragraphs are those the next run makes, not the document's
-    } else if (journalFollows) {
-        const CheckedWrite appended =
-            session_journal::append(session_journal::pathFor(m_path), std::exchange(m_changes, {}));
-        if (appended.written)
-            result = savedResult();
+    session_file::SaveResult result;
+    if (!m_wholeDue && !m_disk.wholeDue) {
+        // The changes not saved yet go into the journal, as with every save: the cost of the
+        // last save follows the changes, not the length of the text.
+        result = writeChanges(std::exchange(m_changes, {}));
+    } else {
+        // No journal follows the session file: written whole, in the paragraphs the next run
+        // makes of it (those of a long text restored from an earlier release differ).
+        result = writeWhole(session_raw_text::loadedRawText(m_document));
+        if (result.saved)
+            m_wholeDue = true; // a journal would follow the next run's paragraphs, not this document's
     }
     m_lastSaveFailed = !result.saved;
     if (m_lastSaveFailed)

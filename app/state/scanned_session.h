@@ -22,9 +22,11 @@ namespace scrivio {
 // the last one to the session's journal (session_journal), each read from the document's
 // changed range only, so that its cost follows the changes, not the length of the text; the
 // writer thread writes the session file whole again from the file and its journal once the
-// journal outgrows it (or a few MB), and the session is written whole at exit. Saving happens on
-// a writer thread of its own; one save is written at a time, and changes made meanwhile go into
-// the next. A crash loses at most the changes of the last save delay. A save that fails leaves the saved
+// journal outgrows it (or a few MB). The session file is written whole only where no journal can
+// follow it: a new session, one restored from an earlier release's file (rewritten at start) or
+// after a failed save. Saving happens on a writer thread of its own; one save is written at a
+// time, and changes made meanwhile go into the next; the save at exit is made on the calling
+// thread. A crash loses at most the changes of the last save delay. A save that fails leaves the saved
 // file as it was; it is logged and told to the user once until a save succeeds again (saying so
 // when the disk is full), and tried again with the next change and at exit.
 class ScannedSession : public QObject {

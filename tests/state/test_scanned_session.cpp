@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextDocumentLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -286,16 +287,19 @@ private slots:
 
         BLEResultProvider provider;
         std::optional<ScannedSession> session(std::in_place, provider.textModel(), m_path, nullptr, m_clock.tickers());
+        QVERIFY(startUpSaveDone(*session)); // the earlier release's file, in this release's form
+        const QByteArray rewritten = readFile(m_path);
+        QVERIFY(rewritten != before);
         QVERIFY(disk.fill(room));
         const QString scan = QString(length, u'a') + u' ';
         provider.updateState(scan);
         QVERIFY(saveAfter(*session));
         QVERIFY(logText().contains(u"  save session failed: "_s));
-        QCOMPARE(readFile(m_path), before);
+        QCOMPARE(readFile(m_path), rewritten);
         // Another change while the disk is still full: nothing shows that its save failed too.
         provider.updateState(u"More. "_s);
         QVERIFY(saveAfter(*session));
-        QCOMPARE(readFile(m_path), before);
+        QCOMPARE(readFile(m_path), rewritten);
         QCOMPARE(toastCount(logText(), toast), 1);
         QCOMPARE(logText().count(u"show toast:"_s), 1);
 
@@ -317,8 +321,8 @@ private slots:
         QCOMPARE(readFile(m_path), saved);
     }
 
-    // The saved text is rw------- in an rwx------ folder whatever the umask, in the background
-    // save and the one at exit, also where an earlier run left both open to others.
+    // The saved text and its journal are rw------- in an rwx------ folder whatever the umask, in
+    // the background save and the one at exit, also where an earlier run left both open to others.
     void theSessionIsTheUsersAlone_data()
     {
         QTest::addColumn<bool>("earlierRun");
@@ -331,6 +335,7 @@ private slots:
             QSKIP("file modes are POSIX");
         QFETCH(bool, earlierRun);
         const QString folder = QFileInfo(m_path).absolutePath();
+        const QString journal = session_journal::pathFor(m_path);
         test::PermissiveUmask umask;
         if (earlierRun) {
             QVERIFY(QDir().mkdir(folder));
@@ -345,10 +350,10 @@ private slots:
             QVERIFY(saveAfter(session));
             QCOMPARE(test::modeOf(m_path), 0600);
             QCOMPARE(test::modeOf(folder), 0700);
-            QVERIFY(test::setMode(m_path, 0644));
-            QVERIFY(test::setMode(folder, 0755));
+            QVERIFY(test::setMode(journal, 0644));
             provider.updateState(u"More. "_s);
-        } // saved at exit
+        } // saved at exit, into the journal
+        QCOMPARE(test::modeOf(journal), 0600);
         QCOMPARE(test::modeOf(m_path), 0600);
         QCOMPARE(test::modeOf(folder), 0700);
         QCOMPARE(savedText(m_path), earlierRun ? u"Saved before. Scan. More. "_s : u"Scan. More. "_s);
@@ -513,6 +518,11 @@ private slots:
         std::optional<ScannedSession> session(std::in_place, provider->textModel(), m_path, nullptr, m_clock.tickers());
         QCOMPARE(provider->text(), u"Saved before.\nA line\nand caf\u00e9. "_s);
         QVERIFY(logText().contains(u"  restore session: 32 characters"_s));
+        // Rewritten at start in this release's form, so that the first change is journalled
+        // rather than the text copied whole then.
+        QVERIFY(startUpSaveDone(*session));
+        QVERIFY(readFile(m_path).startsWith("scrivio-session 2 "));
+        QCOMPARE(savedText(m_path), provider->text());
         make(Change::Scan, *provider);
         QVERIFY(saveAfter(*session));
         make(Change::TypeInTheMiddle, *provider);
@@ -535,16 +545,19 @@ private slots:
         {
             BLEResultProvider provider;
             ScannedSession session(provider.textModel(), m_path, nullptr, m_clock.tickers());
-            make(Change::LongScan, provider);
-            QVERIFY(saveAfter(session));
             make(Change::Scan, provider);
             QVERIFY(saveAfter(session));
-            make(Change::TypeInTheMiddle, provider);
-            QVERIFY(saveAfter(session));
-            leftOver = readFile(journal);
+            // Long scans until the journal is folded into a new session file.
+            for (int i = 0; i < 40 && leftOver.isEmpty(); ++i) {
+                const QByteArray before = readFile(journal);
+                make(i == 20 ? Change::TypeInTheMiddle : Change::LongScan, provider);
+                QVERIFY(saveAfter(session));
+                if (readFile(journal).size() < before.size())
+                    leftOver = before;
+            }
             text = provider.text();
-        } // written whole at exit, with a new journal
-        QVERIFY(readFile(journal).size() < leftOver.size());
+        }
+        QVERIFY(!leftOver.isEmpty());
         writeFile(journal, leftOver);
 
         BLEResultProvider next;
@@ -553,6 +566,42 @@ private slots:
         make(Change::Scan, next);
         QVERIFY(saveAfter(session));
         QCOMPARE(savedText(m_path), next.text());
+    }
+
+    // A view that lays the text out (the text area showing it) changes no text: nothing of it
+    // goes into the journal.
+    void aNewLayoutIsNoChange()
+    {
+        BLEResultProvider provider;
+        ScannedSession session(provider.textModel(), m_path, nullptr, m_clock.tickers());
+        make(Change::LongScan, provider);
+        QVERIFY(saveAfter(session));
+        const QString journal = session_journal::pathFor(m_path);
+        const qint64 before = QFileInfo(journal).size();
+        provider.textModel()->setDocumentLayout(new QPlainTextDocumentLayout(provider.textModel()));
+        make(Change::Scan, provider);
+        QVERIFY(saveAfter(session));
+        QVERIFY(QFileInfo(journal).size() - before < 200);
+        QCOMPARE(savedText(m_path), provider.text());
+    }
+
+    // The save at exit appends to the journal, as every save does, and leaves the session file.
+    void theSaveAtExitGoesIntoTheJournal()
+    {
+        auto provider = std::make_unique<BLEResultProvider>();
+        std::optional<ScannedSession> session(std::in_place, provider->textModel(), m_path, nullptr, m_clock.tickers());
+        make(Change::LongScan, *provider);
+        QVERIFY(saveAfter(*session));
+        const QByteArray written = readFile(m_path);
+        const qint64 journalBefore = QFileInfo(session_journal::pathFor(m_path)).size();
+        make(Change::TypeInTheMiddle, *provider);
+        const QString text = provider->text();
+        session.reset();
+        QCOMPARE(readFile(m_path), written);
+        QVERIFY(QFileInfo(session_journal::pathFor(m_path)).size() > journalBefore);
+        BLEResultProvider next;
+        ScannedSession restored(next.textModel(), m_path, nullptr, m_clock.tickers());
+        QCOMPARE(next.text(), text);
     }
 
 private:
@@ -575,6 +624,12 @@ private:
     }
 
     // Moves the clock on and waits until the save that starts meanwhile is done.
+    // The save a session starts with (an earlier release's file rewritten) is done.
+    [[nodiscard]] static bool startUpSaveDone(ScannedSession &session)
+    {
+        QSignalSpy done(&session, &ScannedSession::backgroundSaveDone);
+        return done.wait();
+    }
     [[nodiscard]] bool saveAfter(ScannedSession &session, std::chrono::milliseconds time = ScannedSession::kSaveDelay)
     {
         QSignalSpy done(&session, &ScannedSession::backgroundSaveDone);
