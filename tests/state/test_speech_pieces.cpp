@@ -58,7 +58,7 @@ private slots:
         QTextDocument document;
         document.setDocumentLayout(new UnlaidTextLayout(&document));
         QString text;
-        for (int i = 0; text.size() < 5 * scanned_text::kSoftJoinLength; ++i)
+        for (int i = 0; text.size() < qsizetype{5} * scanned_text::kSoftJoinLength; ++i)
             text += u"Sentence number %1 is here. "_s.arg(i) + (i % 100 == 99 ? u"\n"_s : QString());
         scanned_text::load(&document, text);
         const QString whole = scanned_text::text(&document);
