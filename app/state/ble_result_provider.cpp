@@ -24,12 +24,15 @@ QString BLEResultProvider::text() const
 
 void BLEResultProvider::updateState(const QString &text)
 {
+    const int from = m_document->characterCount() - 1;
     if (!text.isEmpty()) {
         m_appending = true;
         m_history->appendScan(text);
         m_appending = false;
     }
     emit changed();
+    if (const int to = m_document->characterCount() - 1; to > from)
+        emit scanAppended(from, to);
 }
 
 void BLEResultProvider::clear()

@@ -37,6 +37,8 @@ public:
 signals:
     // Emitted by updateState only: edits in the text area change the model directly.
     void changed();
+    // A scan was appended between these document positions (after changed()).
+    void scanAppended(int from, int to);
 
 private:
     QTextDocument *m_document;

@@ -137,9 +137,15 @@ QString textStart(const QTextDocument *document, int length)
     return text(document, 0, documentPosition(document, length));
 }
 
-TextFingerprint loggedText(const QTextDocument *document)
+TextFingerprint loggedText(const QTextDocument *document, int from, int to)
 {
-    return TextFingerprint(textStart(document, log_format::kTextStartLength), textLength(document));
+    const int last = document->characterCount() - 1;
+    to = to < 0 ? last : qMin(to, last);
+    from = qBound(0, from, to);
+    const int startOffset = textOffset(document, from);
+    const int length = textOffset(document, to) - startOffset;
+    const int startEnd = qMin(to, documentPosition(document, startOffset + log_format::kTextStartLength));
+    return TextFingerprint(text(document, from, startEnd), length);
 }
 
 QTextBlockFormat hardBlockFormat(const QTextCursor &cursor)

@@ -58,8 +58,9 @@ int textLength(const QTextDocument *document);
 // first paragraphs only.
 QString textStart(const QTextDocument *document, int length);
 
-// What a log line needs of the text: its beginning and its length, neither built whole.
-TextFingerprint loggedText(const QTextDocument *document);
+// What a log line needs of the text between two document positions (to < 0: the end): its
+// beginning and its length, neither built whole.
+TextFingerprint loggedText(const QTextDocument *document, int from = 0, int to = -1);
 
 // The format for a block the user starts (Enter, pasted lines): never a soft join.
 QTextBlockFormat hardBlockFormat(const QTextCursor &cursor);

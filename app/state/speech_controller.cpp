@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QTextDocument>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +30,18 @@ QString ttsStateText(TtsState state)
     return u"TtsState.stopped"_s;
 }
 
-SpeechController::SpeechController(std::function<QTextDocument *()> document, QObject *parent)
+SpeechController::SpeechController(std::function<QTextDocument *()> document, QObject *parent,
+                                   std::chrono::milliseconds voiceWait)
     : QObject(parent)
     , m_document(std::move(document))
+    , m_voiceWait(new QTimer(this))
 {
+    m_voiceWait->setSingleShot(true);
+    m_voiceWait->setInterval(voiceWait);
+    connect(m_voiceWait, &QTimer::timeout, this, [this] {
+        if (!m_voicesKnown)
+            skipWaitingScans(u"no voice list yet"_s);
+    });
 }
 
 void SpeechController::setState(TtsState state)
@@ -84,20 +93,23 @@ void SpeechController::_initTTS()
     m_ttsEngine->setCompletionHandler([self] {
         if (!self)
             return;
-        if (self->m_ttsState != TtsState::paused && self->speakNextPiece())
+        if (self->m_ttsState != TtsState::paused && !self->m_next && self->speakNextPiece())
             return;
         LoggerUtils::d(u"tts play complete:"_s + ttsStateText(self->m_ttsState));
         self->forgetSpokenWord(); // also while the paused utterance still has to be stopped
-        if (self->m_ttsState == TtsState::paused)
+        if (self->m_ttsState == TtsState::paused) {
             self->_stopAudio();
-        else
-            self->setState(TtsState::stopped);
+            return;
+        }
+        self->setState(TtsState::stopped);
+        self->utteranceEnded();
     });
     m_ttsEngine->setCancelHandler([self] {
         if (!self)
             return;
         LoggerUtils::d(u"tts play cancel"_s);
         self->setState(TtsState::stopped);
+        self->utteranceEnded();
     });
     m_ttsEngine->setPauseHandler([self] {
         if (!self)
@@ -116,6 +128,8 @@ void SpeechController::_initTTS()
             return;
         LoggerUtils::d(u"tts play error:"_s + message);
         self->setState(TtsState::stopped);
+        self->skipWaitingScans(u"the speech engine failed"_s);
+        self->utteranceEnded();
     });
     m_ttsEngine->setProgressHandler([self](const QString &, int start, int end, const QString &word) {
         // The engine counts in the piece it was given; the text area in the whole text.
@@ -124,6 +138,73 @@ void SpeechController::_initTTS()
         if (self && self->m_followingWords)
             self->setSpokenWord(SpokenWord{start + offset, end + offset, word});
     });
+}
+
+std::optional<SpeechController::Range> SpeechController::range(int from, int to) const
+{
+    QTextDocument *document = m_document ? m_document() : nullptr;
+    if (!document)
+        return std::nullopt;
+    const int last = document->characterCount() - 1;
+    Range range{QTextCursor(document), QTextCursor(document)};
+    range.from.setPosition(qBound(0, from, last));
+    range.to.setPosition(to < 0 ? last : qBound(range.from.position(), to, last));
+    range.to.setKeepPositionOnInsert(true);
+    return range;
+}
+
+void SpeechController::read(const Range &range, bool stopCurrent)
+{
+    if (!m_engineBusy) {
+        beginReading(range.from.position(), range.to.position());
+        return;
+    }
+    // The engine tells the end of what it says first; reading starts from there.
+    m_next = range;
+    if (stopCurrent)
+        m_ttsEngine->stop();
+}
+
+QCoro::Task<> SpeechController::beginReading(int from, int to)
+{
+    // Positions, not the range's cursors: a coroutine's parameters are kept to plain values.
+    const std::optional<Range> wanted = range(from, to);
+    if (!m_ttsEngine || !wanted)
+        co_return;
+    QPointer<SpeechController> self(this);
+    QPointer<QTextDocument> text(wanted->from.document());
+    const auto engine = m_ttsEngine;
+    const double speed = m_playSpeed;
+    m_engineBusy = true; // from here: a reading asked for meanwhile waits for this one
+    co_await engine->setVolume(1.0);
+    co_await engine->setSpeechRate(speed);
+    co_await engine->setPitch(1.0);
+    if (!self)
+        co_return;
+    m_engineBusy = false;
+    if (!text) {
+        utteranceEnded();
+        co_return;
+    }
+    TextFingerprint line(u"play tts: "_s);
+    line += scanned_text::loggedText(text, wanted->from.position(), wanted->to.position());
+    line += u", speed:"_s + QString::number(speed);
+    LoggerUtils::d(line);
+    if (m_ttsState == TtsState::paused && m_reading) {
+        // The engine goes on with the paused piece.
+        m_engineBusy = true;
+        co_await engine->speak(m_reading->pieceText);
+        co_return;
+    }
+    Reading reading;
+    reading.from = wanted->from;
+    reading.next = wanted->from;
+    reading.end = wanted->to;
+    m_reading = std::move(reading);
+    if (!speakNextPiece()) {
+        m_reading.reset();
+        utteranceEnded();
+    }
 }
 
 bool SpeechController::speakNextPiece()
@@ -141,8 +222,104 @@ bool SpeechController::speakNextPiece()
     } while (piece.isBlank());
     reading.pieceOffset = piece.textOffset;
     reading.pieceText = piece.text;
+    m_engineBusy = true;
     m_ttsEngine->speak(piece.text);
     return true;
+}
+
+void SpeechController::utteranceEnded()
+{
+    m_engineBusy = false;
+    if (m_next) {
+        const int from = m_next->from.position();
+        const int to = m_next->to.position();
+        m_next.reset();
+        beginReading(from, to);
+        return;
+    }
+    readNextWaitingScan();
+}
+
+void SpeechController::noteScan(int from, int to)
+{
+    m_lastScan = range(from, to);
+}
+
+void SpeechController::readScan(int from, int to)
+{
+    noteScan(from, to);
+    if (!m_lastScan)
+        return;
+    const QTextDocument *document = m_lastScan->from.document();
+    if (scanned_text::text(document, m_lastScan->from.position(), m_lastScan->to.position()).trimmed().isEmpty()) {
+        LoggerUtils::d(u"read scan skipped: nothing to say"_s);
+        return;
+    }
+    if (m_voicesKnown && m_synthesisLanguage.name == u"N/A"_s) {
+        LoggerUtils::d(u"read scan skipped: no voice"_s);
+        return;
+    }
+    m_waiting.push_back(*m_lastScan);
+    if (int(m_waiting.size()) > kMaxWaitingScans) {
+        m_waiting.pop_front();
+        LoggerUtils::d(u"read scan skipped: %1 scans wait"_s.arg(kMaxWaitingScans));
+    }
+    if (!m_voicesKnown) {
+        if (!m_voiceWait->isActive())
+            m_voiceWait->start();
+        return;
+    }
+    if (!m_engineBusy && !m_next && m_ttsState == TtsState::stopped)
+        readNextWaitingScan();
+}
+
+void SpeechController::readNextWaitingScan()
+{
+    if (m_waiting.empty() || !m_voicesKnown || m_engineBusy || m_ttsState != TtsState::stopped)
+        return;
+    const int from = m_waiting.front().from.position();
+    const int to = m_waiting.front().to.position();
+    m_waiting.pop_front();
+    beginReading(from, to);
+}
+
+void SpeechController::skipWaitingScans(const QString &why)
+{
+    if (m_waiting.empty())
+        return;
+    LoggerUtils::d(u"read scans skipped: %1, %2"_s.arg(m_waiting.size()).arg(why));
+    m_waiting.clear();
+}
+
+void SpeechController::dropWaitingScans()
+{
+    m_waiting.clear();
+}
+
+void SpeechController::readRange(int from, int to)
+{
+    dropWaitingScans();
+    if (m_synthesisLanguage.name == u"N/A"_s)
+        return;
+    if (const auto wanted = range(from, to))
+        read(*wanted, true);
+}
+
+void SpeechController::repeatScan()
+{
+    if (!m_lastScan || m_lastScan->from.position() >= m_lastScan->to.position()) {
+        LoggerUtils::d(u"repeat scan: no scan"_s);
+        return;
+    }
+    readRange(m_lastScan->from.position(), m_lastScan->to.position());
+}
+
+void SpeechController::stopReading()
+{
+    dropWaitingScans();
+    m_next.reset();
+    if (m_ttsState != TtsState::stopped || m_engineBusy)
+        _stopAudio();
 }
 
 void SpeechController::_clickPlayAudio()
@@ -152,6 +329,7 @@ void SpeechController::_clickPlayAudio()
                    + boolText(m_ttsState == TtsState::continued) + u", isStopped:"_s
                    + boolText(m_ttsState == TtsState::stopped) + u", "_s + m_synthesisLanguage.name + u", "_s
                    + boolText(m_textChanged));
+    dropWaitingScans();
     if (m_synthesisLanguage.name == u"N/A"_s)
         return;
     if (isSpeaking())
@@ -165,33 +343,16 @@ QCoro::Task<> SpeechController::_playAudio()
     QTextDocument *document = m_document ? m_document() : nullptr;
     if (!document || scanned_text::textLength(document) == 0 || !m_ttsEngine)
         co_return;
-    QPointer<SpeechController> self(this);
-    QPointer<QTextDocument> text(document);
-    const auto engine = m_ttsEngine;
-    const double speed = m_playSpeed;
-    co_await engine->setVolume(1.0);
-    co_await engine->setSpeechRate(speed);
-    co_await engine->setPitch(1.0);
-    if (!self || !text)
-        co_return;
-    TextFingerprint line(u"play tts: "_s);
-    line += scanned_text::loggedText(text);
-    line += u", speed:"_s + QString::number(speed);
-    LoggerUtils::d(line);
     if (m_ttsState == TtsState::paused && m_reading) {
-        // The engine goes on with the paused piece.
-        co_await engine->speak(m_reading->pieceText);
+        // Goes on with the paused piece.
+        const int from = m_reading->from.position();
+        const int to = m_reading->end.position();
+        co_await beginReading(from, to);
         co_return;
     }
-    Reading reading;
-    reading.next = QTextCursor(text);
-    reading.end = QTextCursor(text);
-    reading.end.movePosition(QTextCursor::End);
-    reading.end.setKeepPositionOnInsert(true);
-    m_reading = std::move(reading);
-    speakNextPiece();
+    if (const auto whole = range(0, -1))
+        read(*whole, false);
 }
-
 QCoro::Task<> SpeechController::_pauseAudio()
 {
     LoggerUtils::d(u"pause tts"_s);
@@ -220,6 +381,12 @@ void SpeechController::setVoices(QList<platform::TtsVoice> voices, const Languag
 {
     m_voices = std::move(voices);
     setSynthesisLanguage(language);
+    m_voicesKnown = true;
+    m_voiceWait->stop();
+    if (m_synthesisLanguage.name == u"N/A"_s)
+        skipWaitingScans(u"no voice"_s);
+    else
+        readNextWaitingScan();
 }
 
 void SpeechController::setSynthesisLanguage(const LanguageChoice &language)

@@ -7,9 +7,13 @@
 #include <QString>
 #include <QTextCursor>
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace scrivio {
 
@@ -31,17 +35,27 @@ struct SpokenWord {
 // speech state in step with the engine's events, chooses the voice of the speech language,
 // and plays, pauses, stops and applies the speed. Owned by the home screen.
 //
-// The text goes to the engine a piece at a time (speech_pieces.h), the next as the engine
-// completes the one before, so that a long text starts as soon as a short one. To the user and
-// in the log the pieces are one reading: it starts, pauses, goes on and ends once, and the
-// spoken words are offsets in the whole text. The reading covers the text as it stood when it
-// began: scans appended meanwhile are not read, and an edit moves the pieces still to come
+// What is read is a range of the text: all of it (read aloud), from the caret or a selection,
+// or a scan. The text goes to the engine a piece at a time (speech_pieces.h), the next as the
+// engine completes the one before, so that a long text starts as soon as a short one. To the
+// user and in the log a range is one reading: it starts, pauses, goes on and ends once, and the
+// spoken words are offsets in the whole text. A reading covers its range as it stood when it
+// began: text added at its end meanwhile is not read, and an edit moves the pieces still to come
 // with the text around them.
+//
+// Scans to read as they arrive wait in a short queue behind the reading under way; the
+// user's own readings, pause and stop take the place of the queue.
 class SpeechController : public QObject {
     Q_OBJECT
 public:
+    // At most this many scans wait to be read; the oldest waiting ones are skipped beyond it.
+    static constexpr int kMaxWaitingScans = 3;
+    // How long scans wait for the voice list before they are skipped.
+    static constexpr std::chrono::milliseconds kVoiceWait{5000};
+
     // document gives the scanned text's document (scanned_text_document.h) when it is needed.
-    explicit SpeechController(std::function<QTextDocument *()> document, QObject *parent = nullptr);
+    explicit SpeechController(std::function<QTextDocument *()> document, QObject *parent = nullptr,
+                              std::chrono::milliseconds voiceWait = kVoiceWait);
 
     TtsState ttsState() const { return m_ttsState; }
     bool isSpeaking() const { return m_ttsState == TtsState::playing || m_ttsState == TtsState::continued; }
@@ -69,6 +83,23 @@ public:
     // words are not reported until the next utterance starts.
     void forgetSpokenWord();
 
+    // A scan the pen sent, between two document positions: the one repeatScan() reads.
+    void noteScan(int from, int to);
+    // The same, and read as soon as what is being read has ended. Nothing is read for a scan
+    // of blanks or without a voice (one log line); before the voice list has come it waits
+    // for it at most kVoiceWait.
+    void readScan(int from, int to);
+    // Reads the text between two document positions now, in place of what is being read, and
+    // drops the waiting scans: read from the caret, read the selection.
+    void readRange(int from, int to);
+    // Reads the last scan again, as readRange.
+    void repeatScan();
+    // The user's stop: speech ends and no waiting scan follows.
+    void stopReading();
+    // Drops the scans waiting to be read (the user acted: an edit, Clear).
+    void dropWaitingScans();
+    int waitingScans() const { return int(m_waiting.size()); }
+
     void _initTTS();
     void _clickPlayAudio();
     QCoro::Task<> _playAudio();
@@ -85,22 +116,43 @@ signals:
     void spokenWordChanged();
 
 private:
+    // A range of the document; its cursors move with edits, its end keeps its place when text
+    // is inserted there (a scan appended after it).
+    struct Range {
+        QTextCursor from;
+        QTextCursor to;
+    };
     // What is being read: the piece with the engine and where the reading ends.
     struct Reading {
+        QTextCursor from; // where the reading began
         QTextCursor next; // where the next piece starts
-        QTextCursor end;  // the end of the text when the reading began; text added after it is not read
+        QTextCursor end;
         int pieceOffset = 0;
         QString pieceText;
         bool started = false; // the engine has started its first piece
     };
 
+    std::optional<Range> range(int from, int to) const;
     void setState(TtsState state);
     void setSpokenWord(std::optional<SpokenWord> word);
+    // Reads range once the engine has ended what it says (asked to stop it when stopCurrent).
+    void read(const Range &range, bool stopCurrent);
+    QCoro::Task<> beginReading(int from, int to);
     // Hands the engine the next piece that has something to say; false when none is left.
     bool speakNextPiece();
+    // The engine ended its utterance (completed, cancelled or failed): what comes next.
+    void utteranceEnded();
+    void readNextWaitingScan();
+    void skipWaitingScans(const QString &why);
 
     std::function<QTextDocument *()> m_document;
     std::optional<Reading> m_reading;
+    std::optional<Range> m_next; // read once the engine has ended its utterance
+    std::deque<Range> m_waiting; // scans to read, oldest first
+    std::optional<Range> m_lastScan;
+    bool m_engineBusy = false;     // handed a text whose end (completion, cancel, error) has not come
+    bool m_voicesKnown = false;    // the voice list has come
+    QTimer *m_voiceWait = nullptr; // scans waiting for the voice list
     std::shared_ptr<platform::TextToSpeech> m_ttsEngine;
     TtsState m_ttsState = TtsState::stopped;
     double m_playSpeed = 0.5;

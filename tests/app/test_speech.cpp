@@ -192,6 +192,159 @@ private slots:
         QCOMPARE(spoken().mid(1).join(QString()), text.mid(firstLength));
     }
 
+    // Each scan is read once the one before has ended, in order; beyond the cap the oldest
+    // waiting ones are skipped; the words marked are those of the scan in the whole text.
+    void scansAreReadInOrderBehindEachOther()
+    {
+        withVoices();
+        setText(u"Earlier text. "_s);
+        const auto first = scan(u"First scan. "_s);
+        QCOMPARE(spoken(), QStringList{u"First scan. "_s});
+        QVERIFY(logText().contains(u"  play tts: First scan. , speed:0.5"_s));
+        m_engine->onStart();
+        for (const QString &text : {u"Second. "_s, u"Third. "_s, u"Fourth. "_s, u"Fifth. "_s})
+            scan(text);
+        QCOMPARE(m_speech->waitingScans(), SpeechController::kMaxWaitingScans);
+        QVERIFY(logText().contains(u"  read scan skipped: 3 scans wait"_s));
+        m_engine->onProgress(QString(), 0, 5, u"First"_s);
+        const int firstAt = scanned_text::textOffset(&*m_document, first.first);
+        QCOMPARE(m_speech->spokenWord(), (SpokenWord{firstAt, firstAt + 5, u"First"_s}));
+        completeEveryPiece();
+        QCOMPARE(spoken(), (QStringList{u"First scan. "_s, u"Third. "_s, u"Fourth. "_s, u"Fifth. "_s}));
+        QCOMPARE(logText().count(u"  play tts: "_s), 4);
+    }
+
+    // The user's own reading, stop, edit or Clear takes the place of the waiting scans.
+    void theUsersActionsDropTheWaitingScans_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("thenSpoken");
+        QTest::newRow("read aloud pressed (a pause)") << u"read aloud"_s << QStringList();
+        QTest::newRow("stop") << u"stop"_s << QStringList();
+        QTest::newRow("an edit or Clear") << u"edit"_s << QStringList();
+        QTest::newRow("read from the caret") << u"read from"_s << QStringList{u"scan. Second. Third. "_s};
+    }
+    void theUsersActionsDropTheWaitingScans()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, thenSpoken);
+        withVoices();
+        const auto first = scan(u"First scan. "_s);
+        m_engine->onStart();
+        scan(u"Second. "_s);
+        scan(u"Third. "_s);
+        m_engine->requests.clear();
+        if (action == u"read aloud"_s) {
+            m_speech->_clickPlayAudio();
+            QCOMPARE(m_engine->requests, QStringList{u"pause"_s});
+            m_engine->onCancel(); // the paused reading stopped
+        } else if (action == u"stop"_s) {
+            m_speech->stopReading();
+            QCOMPARE(m_engine->requests, QStringList{u"stop"_s});
+            m_engine->onCancel();
+        } else if (action == u"edit"_s) {
+            m_speech->dropWaitingScans();
+            m_engine->onCompletion();
+        } else {
+            m_speech->readRange(first.first + 6, -1);
+            QCOMPARE(m_engine->requests, QStringList{u"stop"_s}); // the scan being read first
+            QVERIFY(spoken().isEmpty());
+            m_engine->onCancel();
+            m_engine->onStart();
+            m_engine->onCompletion();
+        }
+        QCOMPARE(m_speech->waitingScans(), 0);
+        QCOMPARE(spoken(), thenSpoken);
+        QCOMPARE(m_speech->ttsState(), TtsState::stopped);
+    }
+
+    // Nothing is said for blanks or without a voice; before the voice list has come a scan
+    // waits for it, and is skipped when it takes too long.
+    void aScanWithNothingToSayOrNoVoice_data()
+    {
+        QTest::addColumn<QString>("scanText");
+        QTest::addColumn<QString>("voiceName"); // "" : the voice list has not come
+        QTest::addColumn<bool>("voicesCome");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("blanks") << u"  \n "_s << u"English"_s << true << u"read scan skipped: nothing to say"_s
+                                << false;
+        QTest::newRow("no voice") << u"Scan. "_s << u"N/A"_s << true << u"read scan skipped: no voice"_s << false;
+        QTest::newRow("voices come later") << u"Scan. "_s << QString() << true << QString() << true;
+        QTest::newRow("voices never come")
+            << u"Scan. "_s << QString() << false << u"read scans skipped: 1, no voice list yet"_s << false;
+    }
+    void aScanWithNothingToSayOrNoVoice()
+    {
+        QFETCH(QString, scanText);
+        QFETCH(QString, voiceName);
+        QFETCH(bool, voicesCome);
+        QFETCH(QString, logged);
+        QFETCH(bool, read);
+        m_speech.emplace([this] { return &*m_document; }, nullptr, std::chrono::milliseconds(50));
+        m_speech->_initTTS();
+        if (!voiceName.isEmpty())
+            m_speech->setVoices({{u"Zira"_s, u"en-US"_s}}, {u"en-US"_s, voiceName});
+        scan(scanText);
+        if (voiceName.isEmpty()) {
+            QVERIFY(spoken().isEmpty());
+            if (voicesCome)
+                m_speech->setVoices({{u"Zira"_s, u"en-US"_s}}, {u"en-US"_s, u"English"_s});
+            else
+                QTest::qWait(200);
+        }
+        QCOMPARE(spoken(), read ? QStringList{scanText} : QStringList());
+        if (!logged.isEmpty())
+            QCOMPARE(logText().count(u"  "_s + logged), 1);
+    }
+
+    // A failing engine drops the waiting scans with one log line; the next scan is read as usual.
+    void anEngineErrorDropsTheWaitingScans()
+    {
+        withVoices();
+        scan(u"One. "_s);
+        m_engine->onStart();
+        scan(u"Two. "_s);
+        m_engine->onError(u"the speech synthesizer stopped responding"_s);
+        QVERIFY(logText().contains(u"  read scans skipped: 1, the speech engine failed"_s));
+        scan(u"Three. "_s);
+        QCOMPARE(spoken(), (QStringList{u"One. "_s, u"Three. "_s}));
+    }
+
+    // Read from the caret or a selection, and the last scan again: each a reading of its own
+    // whose words count in the whole text; a scan appended meanwhile is read after it.
+    void rangesAndTheLastScanAreRead()
+    {
+        withVoices();
+        setText(u"Alpha beta. Gamma delta."_s);
+        m_speech->readRange(6, 11); // the selection "beta."
+        QCOMPARE(spoken(), QStringList{u"beta."_s});
+        m_engine->onStart();
+        m_engine->onProgress(QString(), 0, 4, u"beta"_s);
+        QCOMPARE(m_speech->spokenWord(), (SpokenWord{6, 10, u"beta"_s}));
+        m_engine->onCompletion();
+
+        m_speech->readRange(12, -1); // from the caret
+        QCOMPARE(spoken().last(), u"Gamma delta."_s);
+        m_engine->onStart();
+        scan(u" New scan."_s);
+        QCOMPARE(spoken().size(), 2);
+        m_engine->onCompletion();
+        QCOMPARE(spoken().last(), u" New scan."_s);
+        m_engine->onStart();
+        m_engine->onCompletion();
+
+        m_speech->repeatScan();
+        QCOMPARE(spoken().last(), u" New scan."_s);
+        QCOMPARE(spoken().size(), 4);
+        m_engine->onStart();
+        m_engine->onCompletion();
+        m_document->clear();
+        m_speech->repeatScan();
+        QCOMPARE(spoken().size(), 4);
+        QVERIFY(logText().contains(u"  repeat scan: no scan"_s));
+    }
+
     void readAloudDoesNothingWithoutTextOrVoice_data()
     {
         QTest::addColumn<QString>("text");
@@ -343,12 +496,23 @@ private:
 
     QString logText() const { return test::todaysLogText(m_folder->path()); }
     void setText(const QString &text) { scanned_text::load(&*m_document, text); }
-    // The engine completes each piece it is handed, starting the next, until the reading ends.
+    void withVoices() { m_speech->setVoices({{u"Zira"_s, u"en-US"_s}}, {u"en-US"_s, u"English Zira"_s}); }
+    // A scan the pen sent, appended and handed to be read; its document positions.
+    std::pair<int, int> scan(const QString &text)
+    {
+        const int from = m_document->characterCount() - 1;
+        scanned_text::append(&*m_document, text);
+        const int to = m_document->characterCount() - 1;
+        m_speech->readScan(from, to);
+        return {from, to};
+    }
+    // The engine completes each text it is handed, starting the next, until none follows.
     void completeEveryPiece()
     {
         for (int guard = 0; guard < 100; ++guard) {
+            const qsizetype handed = m_engine->requests.size();
             m_engine->onCompletion();
-            if (m_speech->ttsState() == TtsState::stopped)
+            if (m_engine->requests.size() == handed)
                 return;
             m_engine->onStart();
         }
