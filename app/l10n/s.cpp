@@ -421,6 +421,51 @@ QString S::text_connected_pen(const QString &name) const
     return withArgument(text(u"text_connected_pen"_s), u"{name}", name);
 }
 
+QString S::text_read_each_scan() const
+{
+    return text(u"text_read_each_scan"_s);
+}
+
+QString S::text_read_from_here() const
+{
+    return text(u"text_read_from_here"_s);
+}
+
+QString S::text_read_selection() const
+{
+    return text(u"text_read_selection"_s);
+}
+
+QString S::text_repeat_last_scan() const
+{
+    return text(u"text_repeat_last_scan"_s);
+}
+
+QString S::text_shortcut(const QString &key) const
+{
+    return withArgument(text(u"text_shortcut"_s), u"{key}", key);
+}
+
+QString S::text_shortcut_stop(const QString &key) const
+{
+    return withArgument(text(u"text_shortcut_stop"_s), u"{key}", key);
+}
+
+QString S::text_speed_value(int percent) const
+{
+    return withArgument(text(u"text_speed_value"_s), u"{value}", QString::number(percent));
+}
+
+QString S::text_speed_sample() const
+{
+    return text(u"text_speed_sample"_s);
+}
+
+QString S::text_speed_sample_text() const
+{
+    return text(u"text_speed_sample_text"_s);
+}
+
 QString S::text_forget_pen(const QString &name) const
 {
     return withArgument(text(u"text_forget_pen"_s), u"{name}", name);

@@ -91,6 +91,15 @@ public:
     QString text_another_pen(const QString &name) const;
     // x is the pen's name.
     QString text_connected_pen(const QString &name) const;
+    QString text_read_each_scan() const;
+    QString text_read_from_here() const;
+    QString text_read_selection() const;
+    QString text_repeat_last_scan() const;
+    QString text_shortcut(const QString &key) const;
+    QString text_shortcut_stop(const QString &key) const;
+    QString text_speed_value(int percent) const;
+    QString text_speed_sample() const;
+    QString text_speed_sample_text() const;
     // x is the pen's name.
     QString text_forget_pen(const QString &name) const;
     // The pen's name and its device id.

@@ -1,5 +1,7 @@
 #include "home_bottom_nav_widget.h"
 
+#include "home_keys.h"
+
 #include "l10n/s.h"
 #include "state/ble_result_provider.h"
 #include "state/language_choice.h"
@@ -80,8 +82,14 @@ void HomeBottomNavWidget::retranslate()
     m_entries[0]->setText(texts.text_txt());
     m_entries[1]->setText(texts.text_word());
     m_entries[2]->setText(texts.text_pdf());
-    for (HighlightToolButton *entry : std::as_const(m_entries))
-        entry->setAccessibleDescription(texts.text_export_hint());
+    // Each entry's key (the home screen's) shown on hover and heard after the hint.
+    using namespace home_keys;
+    const QKeySequence keys[] = {kExportTxt, kExportWord, kExportPdf};
+    for (int index = 0; index < m_entries.size(); ++index) {
+        m_entries[index]->setToolTip(withKey(m_entries[index]->text(), keys[index]));
+        m_entries[index]->setAccessibleDescription(texts.text_export_hint() + u' '
+                                                   + texts.text_shortcut(keyText(keys[index])));
+    }
 }
 
 void HomeBottomNavWidget::placeInTabOrderAfter(QWidget *previous)

@@ -1,5 +1,7 @@
 #include "home_page.h"
 
+#include "home_keys.h"
+
 #include "home_bottom_nav_widget.h"
 #include "l10n/s.h"
 #include "navigation/navigator.h"
@@ -41,6 +43,7 @@
 #include <QMovie>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QTextDocument>
 #include <QTimer>
@@ -168,7 +171,11 @@ HomePage::HomePage(QWidget *parent)
     typeIntoAppsLayout->setContentsMargins(16, 0, 12, 0);
     m_typeIntoAppsSwitch = new QCheckBox(typeIntoApps);
     m_typeIntoAppsSwitch->setObjectName(u"typeIntoAppsSwitch"_s);
+    m_readEachScanSwitch = new QCheckBox(typeIntoApps);
+    m_readEachScanSwitch->setObjectName(u"readEachScanSwitch"_s);
     typeIntoAppsLayout->addWidget(m_typeIntoAppsSwitch);
+    typeIntoAppsLayout->addSpacing(24);
+    typeIntoAppsLayout->addWidget(m_readEachScanSwitch);
     typeIntoAppsLayout->addStretch();
     layout->addWidget(typeIntoApps);
 
@@ -190,10 +197,12 @@ HomePage::HomePage(QWidget *parent)
     auto *toolLayout = new QHBoxLayout(tools);
     toolLayout->setContentsMargins(8, 4, 8, 4);
     m_readAloud = toolButton<StateToolButton>(u"readAloudButton"_s, "assets/images/ic_box_played0_0.png", tools);
+    m_repeat = toolButton(u"repeatScanButton"_s, "assets/images/ic_box_repeat_n.png", tools);
     m_copy = toolButton(u"copyButton"_s, "assets/images/ic_box_copy_n.png", tools);
     m_speed = toolButton(u"speedButton"_s, "assets/images/audio-set.png", tools);
     m_clear = toolButton(u"clearButton"_s, "assets/images/ic_box_delete_n.png", tools);
     toolLayout->addWidget(m_readAloud);
+    toolLayout->addWidget(m_repeat);
     toolLayout->addWidget(m_copy);
     toolLayout->addWidget(m_speed);
     toolLayout->addStretch();
@@ -201,8 +210,18 @@ HomePage::HomePage(QWidget *parent)
     layout->addWidget(tools);
 
     // Tab goes through the controls as they stand on the screen; the export bar follows.
-    const QList<QWidget *> tabOrder{m_connect,  m_settings,  m_scanRow, m_voiceRow, m_typeIntoAppsSwitch,
-                                    m_textArea, m_readAloud, m_copy,    m_speed,    m_clear};
+    const QList<QWidget *> tabOrder{m_connect,
+                                    m_settings,
+                                    m_scanRow,
+                                    m_voiceRow,
+                                    m_typeIntoAppsSwitch,
+                                    m_readEachScanSwitch,
+                                    m_textArea,
+                                    m_readAloud,
+                                    m_repeat,
+                                    m_copy,
+                                    m_speed,
+                                    m_clear};
     for (qsizetype index = 1; index < tabOrder.size(); ++index)
         QWidget::setTabOrder(tabOrder[index - 1], tabOrder[index]);
 
@@ -231,6 +250,9 @@ HomePage::HomePage(QWidget *parent)
     connect(m_scanRow, &TapRow::tapped, this, [this] { _openScanLanguagePage(); });
     connect(m_voiceRow, &TapRow::tapped, this, [this] { _openSynthesisLanguagePage(); });
     connect(m_readAloud, &QToolButton::clicked, m_speech, &SpeechController::_clickPlayAudio);
+    connect(m_repeat, &QToolButton::clicked, m_speech, &SpeechController::repeatScan);
+    connect(m_readEachScanSwitch, &QCheckBox::clicked, this, [](bool on) { SharedPreUtils::setReadEachScan(on); });
+    connect(m_textArea, &ScannedTextArea::readRequested, m_speech, &SpeechController::readRange);
     connect(m_copy, &QToolButton::clicked, this, &HomePage::_copyContent);
     connect(m_speed, &QToolButton::clicked, this, &HomePage::_showSliderDialog);
     connect(m_clear, &QToolButton::clicked, this, &HomePage::_clear);
@@ -241,7 +263,43 @@ HomePage::HomePage(QWidget *parent)
         else
             m_spokenWordMark->clear();
     });
+    addKeys();
     retranslate();
+}
+
+void HomePage::addKeys()
+{
+    using namespace home_keys;
+    // Within the home screen only: a screen pushed over it, or a dialog, has keys of its own.
+    const auto add = [this](const QKeySequence &key, auto action) {
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    add(kReadAloud, [this] { m_readAloud->click(); });
+    add(kReadFromCaret, [this] { _readFromCaret(); });
+    add(kStop, [this] { m_speech->stopReading(); });
+    add(kRepeatScan, [this] { m_repeat->click(); });
+    add(kCopyAll, [this] { m_copy->click(); });
+    add(kClear, [this] { m_clear->click(); });
+    add(kScanLanguage, [this] { _openScanLanguagePage(); });
+    add(kReadVoice, [this] { _openSynthesisLanguagePage(); });
+    const QKeySequence exports[] = {kExportTxt, kExportWord, kExportPdf};
+    for (int index = 0; index < 3; ++index) {
+        add(exports[index], [this, index] {
+            if (m_exportBar)
+                m_exportBar->_onTabTapped(index);
+        });
+    }
+}
+
+void HomePage::_readFromCaret()
+{
+    const QTextCursor caret = m_textArea->textCursor();
+    if (caret.hasSelection())
+        m_speech->readRange(caret.selectionStart(), caret.selectionEnd());
+    else
+        m_speech->readRange(caret.position(), -1);
 }
 
 HomePage::~HomePage()
@@ -261,6 +319,12 @@ void HomePage::initState()
         layout()->addWidget(m_exportBar);
         m_exportBar->placeInTabOrderAfter(m_clear);
         connect(m_result, &BLEResultProvider::changed, this, &HomePage::noteTextUpdate);
+        connect(m_result, &BLEResultProvider::scanAppended, this, [this](int from, int to) {
+            if (m_readEachScanSwitch->isChecked())
+                m_speech->readScan(from, to);
+            else
+                m_speech->noteScan(from, to);
+        });
         // Edits by the user; text from the pen arrives through the provider instead.
         connect(m_textArea, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_result->appending())
@@ -283,6 +347,7 @@ void HomePage::initState()
         m_typeIntoApps->tellIfUnavailable();
     }
     showTypeIntoApps();
+    m_readEachScanSwitch->setChecked(SharedPreUtils::getReadEachScan().value_or(false));
     if (m_penLink)
         connect(m_penLink, &PenLinkOwner::trustChanged, this, &HomePage::showConnection);
     if (m_state) {
@@ -364,19 +429,26 @@ void HomePage::retranslate()
     m_scanLabel->setText(texts.text_scan_language());
     m_voiceLabel->setText(texts.text_read_voice());
     m_typeIntoAppsSwitch->setText(texts.text_type_into_apps());
+    m_readEachScanSwitch->setText(texts.text_read_each_scan());
     showTypeIntoApps(); // the reason it cannot work, in the new language
     m_textArea->setPlaceholderText(texts.hintText());
     m_textArea->setAccessibleName(texts.text_scanned_text());
-    // The icon buttons: named, and the name shown on hover.
-    const std::pair<QToolButton *, QString> iconButtons[] = {{m_settings, texts.text_settings()},
-                                                             {m_readAloud, texts.text_read_aloud()},
-                                                             {m_copy, texts.text_copy_text()},
-                                                             {m_speed, texts.text_speech_speed()},
-                                                             {m_clear, texts.text_clear_text()}};
-    for (const auto &[button, name] : iconButtons) {
+    // The icon buttons: named, and the name shown on hover with the button's key. Qt describes
+    // a button that has no description of its own by its tooltip, so the key is heard too.
+    using namespace home_keys;
+    const std::tuple<QToolButton *, QString, QKeySequence> iconButtons[] = {
+        {m_settings, texts.text_settings(), {}},
+        {m_readAloud, texts.text_read_aloud(), kReadAloud},
+        {m_repeat, texts.text_repeat_last_scan(), kRepeatScan},
+        {m_copy, texts.text_copy_text(), kCopyAll},
+        {m_speed, texts.text_speech_speed(), {}},
+        {m_clear, texts.text_clear_text(), kClear}};
+    for (const auto &[button, name, key] : iconButtons) {
         button->setAccessibleName(name);
-        button->setToolTip(name);
+        button->setToolTip(key.isEmpty() ? name : withKey(name, key));
     }
+    m_scanRow->setAccessibleDescription(texts.text_shortcut(keyText(kScanLanguage)));
+    m_voiceRow->setAccessibleDescription(texts.text_shortcut(keyText(kReadVoice)));
     nameLanguageRows();
     describeReading();
     showConnection();
@@ -445,7 +517,7 @@ void HomePage::showTypeIntoApps()
 {
     // Without a typing service on this platform there is nothing to switch.
     const bool offered = m_typeIntoApps && m_typeIntoApps->support();
-    m_typeIntoAppsSwitch->parentWidget()->setVisible(offered);
+    m_typeIntoAppsSwitch->setVisible(offered);
     if (!offered)
         return;
     const QString reason = m_typeIntoApps->unavailableReason();
@@ -493,8 +565,10 @@ void HomePage::_handleTextChanged(const TextFingerprint &text)
     line += text;
     line += u", "_s + boolText(state == TtsState::paused) + u", "_s + boolText(state == TtsState::stopped);
     LoggerUtils::d(line);
-    // Pen scans only add at the end, which moves no word being read; an edit can.
+    // Pen scans only add at the end, which moves no word being read; an edit can. The user's
+    // edit also takes the place of the scans waiting to be read.
     m_speech->forgetSpokenWord();
+    m_speech->dropWaitingScans();
     if (text.isEmpty() ? state != TtsState::stopped : state == TtsState::paused)
         m_speech->_stopAudio();
 }

@@ -51,6 +51,8 @@ public:
     QCoro::Task<> _openScanLanguagePage();
     QCoro::Task<> _openSynthesisLanguagePage();
     void _showSliderDialog();
+    // Reads the selection, or from the caret to the end.
+    void _readFromCaret();
     // Typing scans from a pen the user has not confirmed: asks, and passes the answer on.
     QCoro::Task<> _askToTypeFromPen(QString penName, QString penId);
 
@@ -77,6 +79,8 @@ private:
     // Names the language rows by their label and value, as assistive technology reads them.
     void nameLanguageRows();
     void retranslate();
+    // The keys of the screen's actions (home_keys.h).
+    void addKeys();
 
     BLEStateProvider *m_state = nullptr;
     BLEResultProvider *m_result = nullptr;
@@ -97,11 +101,13 @@ private:
     QLabel *m_voiceLabel;
     QLabel *m_voiceName;
     QCheckBox *m_typeIntoAppsSwitch;
+    QCheckBox *m_readEachScanSwitch;
     ScannedTextArea *m_textArea;
     SpokenWordMark *m_spokenWordMark;
     StateToolButton *m_readAloud; // checked while speech plays
     enum class Reading { stopped, playing, paused };
     Reading m_readingAnnounced = Reading::stopped;
+    QToolButton *m_repeat; // the last scan read again
     QToolButton *m_copy;
     QToolButton *m_speed;
     QToolButton *m_clear;

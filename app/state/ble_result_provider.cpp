@@ -26,6 +26,7 @@ void BLEResultProvider::updateState(const QString &text)
 {
     const int from = m_document->characterCount() - 1;
     if (!text.isEmpty()) {
+        emit scanAboutToBeAppended();
         m_appending = true;
         m_history->appendScan(text);
         m_appending = false;

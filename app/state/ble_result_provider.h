@@ -37,6 +37,8 @@ public:
 signals:
     // Emitted by updateState only: edits in the text area change the model directly.
     void changed();
+    // A scan is about to be appended (not emitted for ""): views note whether they follow the end.
+    void scanAboutToBeAppended();
     // A scan was appended between these document positions (after changed()).
     void scanAppended(int from, int to);
 

@@ -193,6 +193,16 @@ bool SharedPreUtils::setTypeLineBreaks(bool asEnter)
     return writeText(kTypeLineBreaks, asEnter ? u"true"_s : u"false"_s);
 }
 
+std::optional<bool> SharedPreUtils::getReadEachScan()
+{
+    return readFlag(kReadEachScan);
+}
+
+bool SharedPreUtils::setReadEachScan(bool on)
+{
+    return writeText(kReadEachScan, on ? u"true"_s : u"false"_s);
+}
+
 std::optional<QString> SharedPreUtils::getTrustedPen()
 {
     return readText(kTrustedPen, QString());

@@ -21,6 +21,7 @@ public:
     static constexpr const char *kTypeIntoApps = "key_type_into_apps";
     static constexpr const char *kTypeAfterScan = "key_type_after_scan";
     static constexpr const char *kTypeLineBreaks = "key_type_line_breaks";
+    static constexpr const char *kReadEachScan = "key_read_each_scan";
     static constexpr const char *kTrustedPen = "key_trusted_pen";
 
     static std::optional<QString> getAppLanguage();
@@ -51,6 +52,10 @@ public:
     // Whether line breaks inside a scan are typed as Enter ("true") rather than as spaces;
     // absent, or any other text (logged), reads as false.
     static std::optional<bool> getTypeLineBreaks();
+    // Whether each scan is read aloud as it arrives ("true"); absent, or any other text (logged),
+    // reads as false.
+    static std::optional<bool> getReadEachScan();
+    static bool setReadEachScan(bool on);
     static bool setTypeLineBreaks(bool asEnter);
 
     // The remembered pen: its record as compact JSON ({"id":...,"name":...,"confirmed":...}),

@@ -1,6 +1,7 @@
 #include "scanned_text_area.h"
 
 #include "accessible_factory.h"
+#include "l10n/s.h"
 #include "scanned_text_accessible.h"
 #include "state/ble_result_provider.h"
 #include "state/scanned_text_document.h"
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +81,18 @@ void ScannedTextArea::bind(BLEResultProvider *result)
             cursor.clearSelection();
             setTextCursor(cursor);
         }
+    });
+    connect(result, &BLEResultProvider::scanAboutToBeAppended, this, [this] {
+        m_followingScans = textCursor().atEnd() || verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    });
+    connect(result, &BLEResultProvider::scanAppended, this, [this] {
+        if (!m_followingScans)
+            return;
+        // The caret at the end moved on with the scan.
+        if (textCursor().atEnd())
+            ensureCursorVisible();
+        else
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     });
 }
 
@@ -195,6 +209,21 @@ void ScannedTextArea::contextMenuEvent(QContextMenuEvent *event)
         const auto edit = m_history->userEdit(textCursor());
         textCursor().removeSelectedText();
     });
+    // Hearing the text: from where the menu was opened (the caret from the keyboard), or the
+    // selection.
+    const int from = event->reason() == QContextMenuEvent::Mouse ? cursorForPosition(event->pos()).position()
+                                                                 : textCursor().position();
+    QAction *first = menu->actions().value(0);
+    auto *readFrom = new QAction(S::current().text_read_from_here(), menu);
+    connect(readFrom, &QAction::triggered, this, [this, from] { emit readRequested(from, -1); });
+    auto *readSelection = new QAction(S::current().text_read_selection(), menu);
+    readSelection->setEnabled(selection);
+    const QTextCursor selected = textCursor();
+    connect(readSelection, &QAction::triggered, this,
+            [this, selected] { emit readRequested(selected.selectionStart(), selected.selectionEnd()); });
+    menu->insertAction(first, readFrom);
+    menu->insertAction(first, readSelection);
+    menu->insertSeparator(first);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -12,7 +12,8 @@ class ScannedTextHistory;
 // dragged out is the text without soft joins. Tab, Shift+Tab and Ctrl+(Shift+)Tab move the
 // keyboard focus on, never typing a tab into the text. Undo and redo (keys and context menu)
 // go through the scanned text's own history, which leaves the pen's scans out: every edit
-// the area makes is recorded there.
+// the area makes is recorded there. A new scan comes into view while the caret or the view is
+// at the end of the text, as a terminal follows its output; scrolled up, the view stays.
 class ScannedTextArea : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -28,6 +29,11 @@ public:
     // Puts text in place of the selection as the user's edit (a paste does so too).
     void insertUserText(const QString &text);
 
+signals:
+    // The user asked to hear the text between two document positions (to < 0: to the end),
+    // from the context menu: from where it was opened, or the selection.
+    void readRequested(int from, int to);
+
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
@@ -42,6 +48,7 @@ private:
 
     ScannedTextHistory *m_history = nullptr;
     bool m_pressedInSelection = false; // a move may drag the selection out of the area
+    bool m_followingScans = false;     // the caret or the view was at the end when a scan came
 };
 
 } // namespace scrivio

@@ -30,15 +30,19 @@
 #include "widgets/tap_row.h"
 #include "widgets/toast_overlay.h"
 
+#include <functional>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmapCache>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -54,7 +58,7 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace scrivio;
-using Name = QString (*)(const S &);
+using Name = std::function<QString(const S &)>;
 using Modifiers = Qt::KeyboardModifiers;
 
 Q_DECLARE_METATYPE(QDialogButtonBox::ButtonLayout)
@@ -630,10 +634,11 @@ private slots:
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<Modifiers>("modifiers");
         QTest::addColumn<QStringList>("visited");
-        const QStringList screenOrder{
-            u"connectButton"_s, u"settingsButton"_s,  u"scanLanguageRow"_s, u"readVoiceRow"_s, u"typeIntoAppsSwitch"_s,
-            u"scannedText"_s,   u"readAloudButton"_s, u"copyButton"_s,      u"speedButton"_s,  u"clearButton"_s,
-            u"exportEntry0"_s,  u"exportEntry1"_s,    u"exportEntry2"_s};
+        const QStringList screenOrder{u"connectButton"_s, u"settingsButton"_s,     u"scanLanguageRow"_s,
+                                      u"readVoiceRow"_s,  u"typeIntoAppsSwitch"_s, u"readEachScanSwitch"_s,
+                                      u"scannedText"_s,   u"readAloudButton"_s,    u"repeatScanButton"_s,
+                                      u"copyButton"_s,    u"speedButton"_s,        u"clearButton"_s,
+                                      u"exportEntry0"_s,  u"exportEntry1"_s,       u"exportEntry2"_s};
         QStringList reversed(screenOrder.rbegin(), screenOrder.rend());
         reversed.prepend(reversed.takeLast()); // starts from the Connect button too
         QTest::newRow("Tab") << Qt::Key_Tab << Modifiers() << screenOrder;
@@ -663,9 +668,9 @@ private slots:
         QTest::addColumn<QString>("reached");
         QTest::newRow("Tab") << Qt::Key_Tab << Modifiers() << u"readAloudButton"_s;
         QTest::newRow("Ctrl+Tab") << Qt::Key_Tab << Modifiers(Qt::ControlModifier) << u"readAloudButton"_s;
-        QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Modifiers(Qt::ShiftModifier) << u"typeIntoAppsSwitch"_s;
+        QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Modifiers(Qt::ShiftModifier) << u"readEachScanSwitch"_s;
         QTest::newRow("Ctrl+Shift+Tab") << Qt::Key_Backtab << Modifiers(Qt::ControlModifier | Qt::ShiftModifier)
-                                        << u"typeIntoAppsSwitch"_s;
+                                        << u"readEachScanSwitch"_s;
     }
     void tabKeysLeaveTheTextAreaAndTypeNothing()
     {
@@ -682,54 +687,219 @@ private slots:
         QCOMPARE(m_app->bleResultProvider()->text(), u"Scanned. "_s);
     }
 
+    // With the switch on (and remembered), each scan is read as it lands; off, none is, yet the
+    // last one can still be heard again.
+    void theReadEachScanSwitchReadsScansAsTheyArrive()
+    {
+        openHome();
+        home()->speech()->setVoices({{u"Zira"_s, u"en-US"_s}}, {u"en-US"_s, u"English Zira"_s});
+        auto *readEach = findChild<QCheckBox>(u"readEachScanSwitch"_s);
+        QVERIFY(!readEach->isChecked());
+        m_tts->requests.clear();
+        m_app->bleResultProvider()->updateState(u"Not read. "_s);
+        QVERIFY(!m_tts->requests.join(u'|').contains(u"speak"_s));
+        readEach->click();
+        QCOMPARE(SharedPreUtils::getReadEachScan(), true);
+        m_app->bleResultProvider()->updateState(u"Read at once. "_s);
+        QCOMPARE(m_tts->requests.last(), u"speak Read at once. "_s);
+        m_tts->onStart();
+        m_tts->onCompletion();
+        m_tts->requests.clear();
+        QTest::keyClick(findChild<ScannedTextArea>(u"scannedText"_s), Qt::Key_R,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m_tts->requests.last(), u"speak Read at once. "_s);
+    }
+
+    // Each action has its key on the home screen.
+    void everyActionHasAKey_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("F5: read aloud") << QKeyCombination(Qt::Key_F5) << u"speak Alpha beta. Gamma."_s;
+        QTest::newRow("Shift+F5: from the caret") << QKeyCombination(Qt::SHIFT, Qt::Key_F5) << u"speak Gamma."_s;
+        QTest::newRow("Ctrl+Shift+C: copy all")
+            << QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_C) << u"clipboard Alpha beta. Gamma."_s;
+        QTest::newRow("Ctrl+Shift+Delete: clear")
+            << QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Delete) << u"text "_s;
+        QTest::newRow("Ctrl+L: scan languages") << QKeyCombination(Qt::CTRL, Qt::Key_L) << u"screen LandPage"_s;
+        QTest::newRow("Ctrl+Shift+L: read voices")
+            << QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_L) << u"screen LandPage"_s;
+    }
+    void everyActionHasAKey()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(QString, outcome);
+        openHome();
+        m_app->bleResultProvider()->updateState(u"Alpha beta. Gamma."_s);
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        area->setFocus();
+        QTextCursor caret = area->textCursor();
+        caret.setPosition(12);
+        area->setTextCursor(caret);
+        m_tts->requests.clear();
+        QTest::keyClick(area, key.key(), key.keyboardModifiers());
+        if (outcome.startsWith(u"speak"_s))
+            QCOMPARE(m_tts->requests.value(3), outcome);
+        else if (outcome.startsWith(u"clipboard"_s))
+            QCOMPARE(u"clipboard "_s + QGuiApplication::clipboard()->text(), outcome);
+        else if (outcome.startsWith(u"text"_s))
+            QCOMPARE(u"text "_s + m_app->bleResultProvider()->text(), outcome);
+        else
+            QTRY_COMPARE(QString::fromLatin1(m_app->navigator()->top()->metaObject()->className()).section(u"::"_s, -1),
+                         outcome.mid(7));
+    }
+
+    // Shift+F5 and the context menu read the selection; Escape stops, and waiting scans with it.
+    void theSelectionIsReadAndEscapeStops()
+    {
+        openHome();
+        home()->speech()->setVoices({{u"Zira"_s, u"en-US"_s}}, {u"en-US"_s, u"English Zira"_s});
+        m_app->bleResultProvider()->updateState(u"Alpha beta. Gamma."_s);
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        area->setFocus();
+        QTextCursor selection = area->textCursor();
+        selection.setPosition(6);
+        selection.setPosition(11, QTextCursor::KeepAnchor);
+        area->setTextCursor(selection);
+        m_tts->requests.clear();
+        QTest::keyClick(area, Qt::Key_F5, Qt::ShiftModifier);
+        QCOMPARE(m_tts->requests.value(3), u"speak beta."_s);
+        m_tts->onStart();
+        m_tts->requests.clear();
+        QTest::keyClick(area, Qt::Key_Escape);
+        QCOMPARE(m_tts->requests, QStringList{u"stop"_s});
+        m_tts->onCancel();
+
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, area->cursorRect().center(),
+                                  area->viewport()->mapToGlobal(area->cursorRect().center()));
+        QApplication::sendEvent(area->viewport(), &menuKey);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QStringList entries;
+        for (QAction *action : menu->actions())
+            entries.append(action->text());
+        QCOMPARE(entries.mid(0, 2),
+                 (QStringList{S::current().text_read_from_here(), S::current().text_read_selection()}));
+        m_tts->requests.clear();
+        menu->actions().at(1)->trigger();
+        menu->close();
+        QCOMPARE(m_tts->requests.value(3), u"speak beta."_s);
+    }
+
+    // A new scan comes into view while the view or the caret is at the end; scrolled up to read
+    // or edit, the view stays where it is.
+    void newScansComeIntoView_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("view and caret at the end") << u"end"_s << true;
+        QTest::newRow("caret at the end, view scrolled up") << u"caret at the end"_s << true;
+        QTest::newRow("scrolled up to read") << u"scrolled up"_s << false;
+        QTest::newRow("editing further up") << u"editing"_s << false;
+    }
+    void newScansComeIntoView()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, follows);
+        openHome();
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines.append(u"Line %1 of the earlier scans."_s.arg(i));
+        scanned_text::load(m_app->bleResultProvider()->textModel(), lines.join(u'\n'));
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        QScrollBar *scrollBar = area->verticalScrollBar();
+        QTextCursor caret = area->textCursor();
+        const bool caretAtEnd = where == u"end"_s || where == u"caret at the end"_s;
+        caret.setPosition(caretAtEnd ? area->document()->characterCount() - 1 : where == u"editing"_s ? 40 : 0);
+        area->setTextCursor(caret);
+        if (where == u"editing"_s)
+            QTest::keyClick(area, Qt::Key_X);
+        scrollBar->setValue(where == u"end"_s ? scrollBar->maximum() : 1);
+        const int before = scrollBar->value();
+        m_app->bleResultProvider()->updateState(u"\nA new scan at the end."_s);
+        QCoreApplication::processEvents();
+        if (follows) {
+            QCOMPARE(scrollBar->value(), scrollBar->maximum());
+            QVERIFY(scrollBar->value() > before);
+        } else {
+            QCOMPARE(scrollBar->value(), before);
+        }
+    }
+
     void everyControlIsNamedInTheInterfaceLanguage_data()
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QAccessible::Role>("role"); // NoRole: the row's own class gives it
         QTest::addColumn<Name>("name");
-        QTest::addColumn<bool>("tooltip");
+        QTest::addColumn<Name>("tooltip");
         QTest::addColumn<Name>("description");
         const Name none = [](const S &) { return QString(); };
+        // Shown on hover: the name, and the key where the control has one.
+        // Keys as the platform writes them in the interface language ("Strg+L" in German).
+        const auto shown = [](QString (S::*name)() const, const QString &key = QString()) {
+            return Name([name, key](const S &s) -> QString {
+                const QString native = QKeySequence(key).toString(QKeySequence::NativeText);
+                return key.isEmpty() ? (s.*name)() : (s.*name)() + u" ("_s + native + u')';
+            });
+        };
+        const auto shortcut = [](const QString &key) {
+            return Name(
+                [key](const S &s) { return s.text_shortcut(QKeySequence(key).toString(QKeySequence::NativeText)); });
+        };
+        const auto exportHint = [](const QString &key) {
+            return Name([key](const S &s) -> QString {
+                return s.text_export_hint() + u' '
+                    + s.text_shortcut(QKeySequence(key).toString(QKeySequence::NativeText));
+            });
+        };
         const auto button = QAccessible::Button;
         QTest::newRow("connect") << u"connectButton"_s << button << Name([](const S &s) { return s.text_connect(); })
-                                 << false << none;
+                                 << none << none;
         QTest::newRow("settings") << u"settingsButton"_s << button << Name([](const S &s) { return s.text_settings(); })
-                                  << true << none;
+                                  << shown(&S::text_settings) << none;
         QTest::newRow("scan language") << u"scanLanguageRow"_s << QAccessible::NoRole
                                        << Name([](const S &s) -> QString {
                                               return s.text_scan_language() + u" English(US)"_s;
                                           })
-                                       << false << none;
+                                       << none << shortcut(u"Ctrl+L"_s);
         QTest::newRow("read voice") << u"readVoiceRow"_s << QAccessible::NoRole << Name([](const S &s) -> QString {
             return s.text_read_voice() + u" English(US)"_s;
-        }) << false << none;
+        }) << none << shortcut(u"Ctrl+Shift+L"_s);
         QTest::newRow("type into other programs")
             << u"typeIntoAppsSwitch"_s << QAccessible::CheckBox
-            << Name([](const S &s) { return s.text_type_into_apps(); }) << false << none;
+            << Name([](const S &s) { return s.text_type_into_apps(); }) << none << none;
+        QTest::newRow("read each scan aloud")
+            << u"readEachScanSwitch"_s << QAccessible::CheckBox
+            << Name([](const S &s) { return s.text_read_each_scan(); }) << none << none;
         QTest::newRow("text area") << u"scannedText"_s << QAccessible::EditableText
-                                   << Name([](const S &s) { return s.text_scanned_text(); }) << false << none;
+                                   << Name([](const S &s) { return s.text_scanned_text(); }) << none << none;
+        // A button without a description of its own is described by its tooltip: its key is heard.
         QTest::newRow("read aloud") << u"readAloudButton"_s << button
-                                    << Name([](const S &s) { return s.text_read_aloud(); }) << true << none;
+                                    << Name([](const S &s) { return s.text_read_aloud(); })
+                                    << shown(&S::text_read_aloud, u"F5"_s) << shown(&S::text_read_aloud, u"F5"_s);
+        QTest::newRow("repeat the last scan")
+            << u"repeatScanButton"_s << button << Name([](const S &s) { return s.text_repeat_last_scan(); })
+            << shown(&S::text_repeat_last_scan, u"Ctrl+Shift+R"_s)
+            << shown(&S::text_repeat_last_scan, u"Ctrl+Shift+R"_s);
         QTest::newRow("copy") << u"copyButton"_s << button << Name([](const S &s) { return s.text_copy_text(); })
-                              << true << none;
+                              << shown(&S::text_copy_text, u"Ctrl+Shift+C"_s) << none;
         QTest::newRow("speed") << u"speedButton"_s << button << Name([](const S &s) { return s.text_speech_speed(); })
-                               << true << none;
+                               << shown(&S::text_speech_speed) << none;
         QTest::newRow("clear") << u"clearButton"_s << button << Name([](const S &s) { return s.text_clear_text(); })
-                               << true << none;
-        const Name hint = [](const S &s) { return s.text_export_hint(); };
-        QTest::newRow("txt") << u"exportEntry0"_s << button << Name([](const S &s) { return s.text_txt(); }) << false
-                             << hint;
-        QTest::newRow("Word") << u"exportEntry1"_s << button << Name([](const S &s) { return s.text_word(); }) << false
-                              << hint;
-        QTest::newRow("PDF") << u"exportEntry2"_s << button << Name([](const S &s) { return s.text_pdf(); }) << false
-                             << hint;
+                               << shown(&S::text_clear_text, u"Ctrl+Shift+Delete"_s) << none;
+        QTest::newRow("txt") << u"exportEntry0"_s << button << Name([](const S &s) { return s.text_txt(); })
+                             << shown(&S::text_txt, u"Ctrl+Shift+T"_s) << exportHint(u"Ctrl+Shift+T"_s);
+        QTest::newRow("Word") << u"exportEntry1"_s << button << Name([](const S &s) { return s.text_word(); })
+                              << shown(&S::text_word, u"Ctrl+Shift+W"_s) << exportHint(u"Ctrl+Shift+W"_s);
+        QTest::newRow("PDF") << u"exportEntry2"_s << button << Name([](const S &s) { return s.text_pdf(); })
+                             << shown(&S::text_pdf, u"Ctrl+Shift+P"_s) << exportHint(u"Ctrl+Shift+P"_s);
     }
     void everyControlIsNamedInTheInterfaceLanguage()
     {
         QFETCH(QString, control);
         QFETCH(QAccessible::Role, role);
         QFETCH(Name, name);
-        QFETCH(bool, tooltip);
+        QFETCH(Name, tooltip);
         QFETCH(Name, description);
         openHome();
         auto *widget = findChild<QWidget>(control);
@@ -742,7 +912,7 @@ private slots:
             const S &texts = S::current();
             QVERIFY(!name(texts).isEmpty());
             QCOMPARE(accessible->text(QAccessible::Name), name(texts));
-            QCOMPARE(widget->toolTip(), tooltip ? name(texts) : QString());
+            QCOMPARE(widget->toolTip(), tooltip(texts));
             if (!description(texts).isEmpty())
                 QCOMPARE(accessible->text(QAccessible::Description), description(texts));
         }
@@ -1151,8 +1321,6 @@ private:
         QTRY_VERIFY(!home()->speech()->synthesisLanguage().name.isEmpty());
     }
     HomePage *home() const { return qobject_cast<HomePage *>(m_app->navigator()->top()); }
-    // Puts session in the scanned text, reads it aloud and lets the engine start; returns the
-    // text the engine was given.
     // Reads session aloud; returns the text as the engine reads it, piece by piece.
     QString startReading(const QString &session)
     {

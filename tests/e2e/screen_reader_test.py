@@ -154,11 +154,11 @@ class Control:
     roles: set
     name: object
     states: tuple = ()
-    description: str = None
+    description: object = None  # a text, or a pattern for one with a changing part
 
     def __str__(self):
         states = ''.join(f' {a11y.pyatspi.stateToString(state).lower()}' for state in self.states)
-        described = f' described "{self.description}"' if self.description else ''
+        described = f' described "{a11y.pattern_text(self.description)}"' if self.description else ''
         return f'{a11y.roles_text(self.roles)} "{a11y.pattern_text(self.name)}"{states}{described}'
 
 
@@ -192,6 +192,10 @@ def type_into_apps_switch(t):
     return Control({a11y.pyatspi.ROLE_CHECK_BOX}, t['text_type_into_apps'])
 
 
+def read_each_scan_switch(t):
+    return Control({a11y.pyatspi.ROLE_CHECK_BOX}, t['text_read_each_scan'])
+
+
 def text_area(t):
     p = a11y.pyatspi
     return Control({p.ROLE_TEXT}, t['text_scanned_text'], (p.STATE_EDITABLE, p.STATE_MULTI_LINE))
@@ -205,10 +209,13 @@ def read_aloud_button(t):
 def home_screen(t, connected=True):
     """In Tab order."""
     return ([] if connected else [push(t['text_connect'])]) + [
-        push(t['text_settings']), scan_language_row(t), read_voice_row(t), type_into_apps_switch(t), text_area(t),
-        read_aloud_button(t),
+        push(t['text_settings']), scan_language_row(t), read_voice_row(t), type_into_apps_switch(t),
+        read_each_scan_switch(t), text_area(t), read_aloud_button(t), push(t['text_repeat_last_scan']),
         push(t['text_copy_text']), push(t['text_speech_speed']), push(t['text_clear_text']),
-        *[push(t[key], description=t['text_export_hint']) for key in ('text_txt', 'text_word', 'text_pdf')]]
+        # The hint, then the entry's key as Qt writes it in the interface language.
+        *[push(t[key], description=re.compile(re.escape(t['text_export_hint'] + ' ')
+                                               + re.escape(t['text_shortcut']).replace(re.escape('{key}'), '.+')))
+          for key in ('text_txt', 'text_word', 'text_pdf')]]
 
 
 def pushed_screen(t, title, *controls):
@@ -273,7 +280,15 @@ def the_text_area(program):
 def find(program, control):
     return next((node for node in program.controls() if a11y.matches(node, control.roles, control.name)
                  and all(a11y.has_state(node, state) for state in control.states)
-                 and control.description in (None, node.description)), None)
+                 and described(node, control.description)), None)
+
+
+def described(node, description):
+    if description is None:
+        return True
+    if isinstance(description, str):
+        return node.description == description
+    return description.fullmatch(node.description or '') is not None
 
 
 def wait(program, control, timeout=SHOWN):
