@@ -1,6 +1,7 @@
 #include "home_page.h"
 
 #include "home_keys.h"
+#include "speed_dialog.h"
 
 #include "home_bottom_nav_widget.h"
 #include "l10n/s.h"
@@ -36,7 +37,6 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +44,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSlider>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -657,39 +656,7 @@ QCoro::Task<> HomePage::_openSynthesisLanguagePage()
 
 void HomePage::_showSliderDialog()
 {
-    auto *dialog = new QDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(S::current().text_speech_speed());
-    auto *layout = new QVBoxLayout(dialog);
-    auto *title = new QLabel(S::current().text_speech_speed(), dialog);
-    auto *slider = new QSlider(Qt::Horizontal, dialog);
-    slider->setObjectName(u"speedSlider"_s);
-    slider->setAccessibleName(S::current().text_speech_speed());
-    slider->setRange(0, 10);
-    slider->setPageStep(1);
-    slider->setTickPosition(QSlider::TicksBelow);
-    slider->setValue(qRound(m_speech->playSpeed() * 10));
-    slider->setMinimumWidth(280);
-    connect(slider, &QSlider::valueChanged, dialog,
-            [](int value) { LoggerUtils::d(u"changed: "_s + QString::number(value / 10.0)); });
-    // Cancel on the left and Confirm on the right, flush right, on every platform: a
-    // QDialogButtonBox would follow the platform's order, which puts Confirm first on Windows.
-    // Created in that order, so that Tab goes from the slider to Cancel, then to Confirm.
-    auto *cancel = new QPushButton(S::current().text_cancel(), dialog);
-    auto *confirm = new QPushButton(S::current().text_confirm(), dialog);
-    confirm->setDefault(true); // Enter on the slider confirms
-    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
-    connect(dialog, &QDialog::accepted, this, [this, slider] { m_speech->_setTTSSpeed(slider->value() / 10.0); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
-    layout->addWidget(title);
-    layout->addWidget(slider);
-    layout->addLayout(buttons);
-    slider->setFocus();
-    dialog->open();
+    openSpeedDialog(this, m_speech);
 }
 
 } // namespace scrivio

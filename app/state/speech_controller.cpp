@@ -81,7 +81,7 @@ void SpeechController::_initTTS()
     m_ttsEngine->setStartHandler([self] {
         if (!self)
             return;
-        self->m_followingWords = true;
+        self->m_followingWords = !self->m_sampling; // a sample's words are not in the text
         self->setSpokenWord(std::nullopt);
         if (self->m_reading && self->m_reading->started)
             return; // the next piece of a reading already under way
@@ -160,7 +160,7 @@ void SpeechController::read(const Range &range, bool stopCurrent)
         return;
     }
     // The engine tells the end of what it says first; reading starts from there.
-    m_next = range;
+    m_next = [this, from = range.from, to = range.to] { beginReading(from.position(), to.position()); };
     if (stopCurrent)
         m_ttsEngine->stop();
 }
@@ -230,11 +230,12 @@ bool SpeechController::speakNextPiece()
 void SpeechController::utteranceEnded()
 {
     m_engineBusy = false;
+    if (m_sampling) {
+        m_sampling = false;
+        m_ttsEngine->setSpeechRate(m_playSpeed); // the sample's speed was only tried
+    }
     if (m_next) {
-        const int from = m_next->from.position();
-        const int to = m_next->to.position();
-        m_next.reset();
-        beginReading(from, to);
+        std::exchange(m_next, nullptr)();
         return;
     }
     readNextWaitingScan();
@@ -305,6 +306,32 @@ void SpeechController::readRange(int from, int to)
         read(*wanted, true);
 }
 
+void SpeechController::playSample(const QString &text, double speed)
+{
+    dropWaitingScans();
+    if (!m_ttsEngine || m_synthesisLanguage.name == u"N/A"_s)
+        return;
+    if (!m_engineBusy) {
+        beginSample(text, speed);
+        return;
+    }
+    m_next = [this, text, speed] { beginSample(text, speed); };
+    m_ttsEngine->stop();
+}
+
+QCoro::Task<> SpeechController::beginSample(QString text, double speed)
+{
+    QPointer<SpeechController> self(this);
+    const auto engine = m_ttsEngine;
+    m_engineBusy = true;
+    co_await engine->setSpeechRate(speed);
+    if (!self)
+        co_return;
+    m_sampling = true;
+    LoggerUtils::d(u"play tts: "_s + text + u", speed:"_s + QString::number(speed));
+    co_await engine->speak(text);
+}
+
 void SpeechController::repeatScan()
 {
     if (!m_lastScan || m_lastScan->from.position() >= m_lastScan->to.position()) {
@@ -317,7 +344,7 @@ void SpeechController::repeatScan()
 void SpeechController::stopReading()
 {
     dropWaitingScans();
-    m_next.reset();
+    m_next = nullptr;
     if (m_ttsState != TtsState::stopped || m_engineBusy)
         _stopAudio();
 }

@@ -94,6 +94,9 @@ public:
     void readRange(int from, int to);
     // Reads the last scan again, as readRange.
     void repeatScan();
+    // Says text at speed, in place of what is being read, to try the speed; the speed in use
+    // stays as it is, and the words are not marked (they are not in the text).
+    void playSample(const QString &text, double speed);
     // The user's stop: speech ends and no waiting scan follows.
     void stopReading();
     // Drops the scans waiting to be read (the user acted: an edit, Clear).
@@ -138,6 +141,7 @@ private:
     // Reads range once the engine has ended what it says (asked to stop it when stopCurrent).
     void read(const Range &range, bool stopCurrent);
     QCoro::Task<> beginReading(int from, int to);
+    QCoro::Task<> beginSample(QString text, double speed);
     // Hands the engine the next piece that has something to say; false when none is left.
     bool speakNextPiece();
     // The engine ended its utterance (completed, cancelled or failed): what comes next.
@@ -147,8 +151,9 @@ private:
 
     std::function<QTextDocument *()> m_document;
     std::optional<Reading> m_reading;
-    std::optional<Range> m_next; // read once the engine has ended its utterance
-    std::deque<Range> m_waiting; // scans to read, oldest first
+    std::function<void()> m_next; // what is read once the engine has ended its utterance
+    bool m_sampling = false;      // the engine says a sample of a speed
+    std::deque<Range> m_waiting;  // scans to read, oldest first
     std::optional<Range> m_lastScan;
     bool m_engineBusy = false;     // handed a text whose end (completion, cancel, error) has not come
     bool m_voicesKnown = false;    // the voice list has come

@@ -541,6 +541,32 @@ private slots:
         QCOMPARE(SharedPreUtils::getPlaySpeed(), 0.8);
     }
 
+    // The dialog says the value it will apply, and lets the user hear it first: the sample is
+    // said at the slider's speed, and the speed in use stays until Confirm.
+    void theSpeedDialogShowsItsValueAndPlaysASample()
+    {
+        openHome();
+        home()->speech()->setVoices({{u"Zira"_s, u"en-US"_s}}, {u"en-US"_s, u"English Zira"_s});
+        findChild<QToolButton>(u"speedButton"_s)->click();
+        auto *dialog = m_app->findChild<QDialog *>();
+        auto *slider = dialog->findChild<QSlider *>(u"speedSlider"_s);
+        auto *value = dialog->findChild<QLabel *>(u"speedValue"_s);
+        QCOMPARE(value->text(), S::current().text_speed_value(50));
+        slider->setValue(7);
+        QCOMPARE(value->text(), u"70 % (normal: 50 %)"_s);
+        QCOMPARE(slider->accessibleDescription(), value->text());
+        m_tts->requests.clear();
+        dialog->findChild<QPushButton *>(u"speedSampleButton"_s)->click();
+        QCOMPARE(m_tts->requests, (QStringList{u"rate 0.7"_s, u"speak "_s + S::current().text_speed_sample_text()}));
+        m_tts->onStart();
+        m_tts->onProgress(QString(), 0, 4, u"This"_s);
+        QCOMPARE(home()->speech()->spokenWord(), std::nullopt); // not a word of the text
+        m_tts->onCompletion();
+        QCOMPARE(m_tts->requests.last(), u"rate 0.5"_s);
+        QCOMPARE(home()->speech()->playSpeed(), 0.5);
+        dialog->reject();
+    }
+
     void theSpeedDialogKeepsCancelBeforeConfirmOnEveryPlatform_data()
     {
         QTest::addColumn<QDialogButtonBox::ButtonLayout>("convention");
@@ -567,9 +593,11 @@ private slots:
         QVERIFY2(right(cancel) <= left(confirm), qPrintable(u"%1 %2"_s.arg(left(cancel)).arg(left(confirm))));
         QCOMPARE(right(confirm), right(slider));
         QCOMPARE(cancel->y(), confirm->y());
-        // Tab follows the same order.
+        // Tab follows the same order, the sample between the slider and the buttons.
         QTRY_COMPARE(QApplication::focusWidget(), slider);
         QTest::keyClick(slider, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"speedSampleButton"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), cancel);
         QTest::keyClick(cancel, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), confirm);
