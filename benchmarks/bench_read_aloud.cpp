@@ -7,10 +7,8 @@
 // of tests/tts_plugin/run_with_speech_services.py; run the sizes side by side with
 //   benchmarks/read_aloud.sh [BUILD_DIR]
 // or one by hand: run_with_speech_services.py bench_read_aloud --chars N [--out FILE].
-#include "home_screen_fixture.h"
 #include "my_app.h"
-#include "saved_session_fixture.h"
-#include "services/qt_preference_store.h"
+#include "speech_bench_fixture.h"
 #include "speech_dispatcher_tts.h"
 #include "speech_recording.h"
 #include "state/ble_result_provider.h"
@@ -32,6 +30,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace scrivio;
+using bench::fail;
 
 namespace {
 
@@ -82,33 +81,21 @@ private:
     qint64 m_longest = 0;
 };
 
-int fail(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     const Options options = parseOptions(argc, argv);
     QTemporaryDir documents;
-    const QString appData = documents.filePath(u"data"_s);
-    if (!QDir().mkpath(appData)
-        || !bench::writeSavedSession(QDir(appData).filePath(QLatin1String(session_file::kFileName)), options.characters,
-                                     argc, argv))
+    const QString appData = bench::prepareSavedSession(documents, options.characters, argc, argv);
+    if (appData.isEmpty())
         return fail("cannot prepare the saved session");
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The engines go with the screens, before the application and the statics they use.
     const auto emptyRegistry = qScopeGuard([] { ServiceRegistry::instance().clear(); });
-    const auto central = bench::addHomeScreenFakes(documents.path(), appData);
-    // The speech languages are set up from the settings: without a store there is no voice.
-    ServiceRegistry::instance().add<platform::PreferenceStore>(
-        std::shared_ptr<platform::PreferenceStore>(QtPreferenceStore::openFile(documents.filePath(u"settings.ini"_s))));
-    ServiceRegistry::instance().add<platform::TextToSpeech>(std::make_shared<SpeechDispatcherTts>());
+    const auto central = bench::addSpeechHomeServices(documents, appData, std::make_shared<SpeechDispatcherTts>());
     MyApp root(AppOptions{std::chrono::milliseconds(1)});
     bench::openHomeWithPen(root, *central, u"pen"_s);
 
@@ -116,8 +103,7 @@ int main(int argc, char **argv)
     auto *readAloud = root.findChild<QToolButton *>(u"readAloudButton"_s);
     if (!speech || !readAloud)
         return fail("the home screen has no read aloud");
-    if (!QTest::qWaitFor([speech] { return !speech->voices().isEmpty(); }, 30000)
-        || speech->synthesisLanguage().name == u"N/A"_s)
+    if (!bench::waitForVoices(speech))
         return fail("speech-dispatcher offers no voice for the speech language");
     const qsizetype restored = scanned_text::textLength(root.bleResultProvider()->textModel());
     if (restored < options.characters)

@@ -76,7 +76,7 @@ private slots:
         QVERIFY(readEach->isChecked());
         auto *speech = app->findChild<SpeechController *>();
         QVERIFY(speech);
-        QTRY_VERIFY_WITH_TIMEOUT(!speech->voices().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!speech->voices().isEmpty(), 15000);
         QVERIFY2(speech->synthesisLanguage().name != u"N/A"_s, "speech-dispatcher offers no voice for en-US");
         central->advertise(kPen, u"Scrivio"_s);
         central->reportConnection(kPen, true);
@@ -97,7 +97,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(engine->eventsOf(u"completion"_s).size() >= 3
                                      || !engine->eventsOf(u"error"_s).isEmpty()
                                      || !engine->eventsOf(u"cancel"_s).isEmpty(),
-                                 30000);
+                                 15000);
         QTest::qWait(500); // nothing more follows
         QCOMPARE(engine->spokenTexts(), appended);
         QCOMPARE(engine->kinds(),
@@ -105,7 +105,6 @@ private slots:
         const QList<test::Event> starts = engine->eventsOf(u"start"_s);
         const QList<test::Event> completions = engine->eventsOf(u"completion"_s);
         for (qsizetype i = 0; i < scans.size(); ++i) {
-            qInfo() << "DBG" << engine->spoken().at(i).at << starts.at(i).at << completions.at(i).at << sound.soundMs(starts.at(i).at, completions.at(i).at) << sound.soundMs(completions.at(i).at, i+1<3? starts.at(i+1).at : 1000000);
             QVERIFY2(sound.soundMs(starts.at(i).at, completions.at(i).at) > 100,
                      qPrintable(u"nothing heard of \"%1\""_s.arg(scans.at(i))));
             // Each scan is handed over only once the one before has ended.
