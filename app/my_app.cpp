@@ -12,6 +12,7 @@
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
 #include "state/pen_link_owner.h"
+#include "state/reading_look.h"
 #include "state/scanned_session.h"
 #include "state/session_file.h"
 #include "state/type_into_apps_provider.h"
@@ -74,6 +75,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
     , m_bleStateProvider(new BLEStateProvider(this))
     , m_bleResultProvider(new BLEResultProvider(this))
     , m_typeIntoAppsProvider(new TypeIntoAppsProvider(this))
+    , m_readingLook(new ReadingLook(this))
     , m_penLink(new PenLinkOwner(m_bleStateProvider, m_bleResultProvider, m_typeIntoAppsProvider, this))
     , m_navigator(new Navigator(this))
     , m_overlay(new ToastOverlay(this))

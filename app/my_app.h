@@ -14,6 +14,7 @@ class IdleMemoryTrim;
 class LanguageProvider;
 class Navigator;
 class PenLinkOwner;
+class ReadingLook;
 class ScannedSession;
 class ToastOverlay;
 class TypeIntoAppsProvider;
@@ -39,6 +40,7 @@ public:
     BLEStateProvider *bleStateProvider() const { return m_bleStateProvider; }
     BLEResultProvider *bleResultProvider() const { return m_bleResultProvider; }
     TypeIntoAppsProvider *typeIntoAppsProvider() const { return m_typeIntoAppsProvider; }
+    ReadingLook *readingLook() const { return m_readingLook; }
     PenLinkOwner *penLink() const { return m_penLink; }
     Navigator *navigator() const { return m_navigator; }
     ToastOverlay *overlay() const { return m_overlay; }
@@ -64,6 +66,7 @@ private:
     BLEStateProvider *m_bleStateProvider;
     BLEResultProvider *m_bleResultProvider;
     TypeIntoAppsProvider *m_typeIntoAppsProvider;
+    ReadingLook *m_readingLook;
     PenLinkOwner *m_penLink;
     Navigator *m_navigator;
     ToastOverlay *m_overlay;

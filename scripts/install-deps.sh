@@ -25,7 +25,7 @@ packages=(
   # fonts for the interface (Latin and CJK) and the rendered images
   fontconfig fonts-dejavu-core fonts-droid-fallback
   # the fonts the PDF export embeds, prepared into the assets by the build with fontTools
-  fonts-roboto-unhinted fonts-nanum python3-fonttools
+  fonts-roboto-unhinted fonts-nanum python3-fonttools fonts-opendyslexic fonts-sil-andika
   # tests: an X server of their own and a client to drive the window
   xvfb xauth python3 python3-xlib
   # a test program that crashes: the backtrace of its core, printed by the test's wrapper

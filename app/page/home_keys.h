@@ -19,6 +19,11 @@ inline const QKeySequence kExportWord{Qt::CTRL | Qt::SHIFT | Qt::Key_W}; // RTF
 inline const QKeySequence kExportPdf{Qt::CTRL | Qt::SHIFT | Qt::Key_P};
 inline const QKeySequence kScanLanguage{Qt::CTRL | Qt::Key_L};
 inline const QKeySequence kReadVoice{Qt::CTRL | Qt::SHIFT | Qt::Key_L};
+// The text's size: Ctrl+plus (also Ctrl+= where plus needs Shift), Ctrl+minus, Ctrl+0.
+inline const QKeySequence kZoomIn{Qt::CTRL | Qt::Key_Plus};
+inline const QKeySequence kZoomInUnshifted{Qt::CTRL | Qt::Key_Equal};
+inline const QKeySequence kZoomOut{Qt::CTRL | Qt::Key_Minus};
+inline const QKeySequence kZoomReset{Qt::CTRL | Qt::Key_0};
 
 // A key as the platform writes it: "Ctrl+Shift+R", "F5".
 inline QString keyText(const QKeySequence &key)

@@ -15,6 +15,7 @@
 #include "state/ble_state_provider.h"
 #include "state/language_choice.h"
 #include "state/pen_link_owner.h"
+#include "state/reading_look.h"
 #include "state/scanned_text_document.h"
 #include "state/speech_controller.h"
 #include "state/speech_languages.h"
@@ -252,6 +253,7 @@ HomePage::HomePage(QWidget *parent)
     connect(m_repeat, &QToolButton::clicked, m_speech, &SpeechController::repeatScan);
     connect(m_readEachScanSwitch, &QCheckBox::clicked, this, [](bool on) { SharedPreUtils::setReadEachScan(on); });
     connect(m_textArea, &ScannedTextArea::readRequested, m_speech, &SpeechController::readRange);
+    connect(m_textArea, &ScannedTextArea::zoomRequested, this, &HomePage::zoom);
     connect(m_copy, &QToolButton::clicked, this, &HomePage::_copyContent);
     connect(m_speed, &QToolButton::clicked, this, &HomePage::_showSliderDialog);
     connect(m_clear, &QToolButton::clicked, this, &HomePage::_clear);
@@ -283,6 +285,13 @@ void HomePage::addKeys()
     add(kClear, [this] { m_clear->click(); });
     add(kScanLanguage, [this] { _openScanLanguagePage(); });
     add(kReadVoice, [this] { _openSynthesisLanguagePage(); });
+    add(kZoomIn, [this] { zoom(1); });
+    add(kZoomInUnshifted, [this] { zoom(1); });
+    add(kZoomOut, [this] { zoom(-1); });
+    add(kZoomReset, [this] {
+        if (m_look)
+            m_look->resetTextSize();
+    });
     const QKeySequence exports[] = {kExportTxt, kExportWord, kExportPdf};
     for (int index = 0; index < 3; ++index) {
         add(exports[index], [this, index] {
@@ -290,6 +299,28 @@ void HomePage::addKeys()
                 m_exportBar->_onTabTapped(index);
         });
     }
+}
+
+void HomePage::zoom(int steps)
+{
+    if (m_look)
+        m_look->zoom(steps, m_textArea->font().pointSizeF());
+}
+
+void HomePage::showReadingLook()
+{
+    // The interface's font, in the reader's family and size; scripts the family lacks (CJK,
+    // Arabic, Hebrew, Korean) are drawn by Qt's fallback fonts as before.
+    QFont font = QApplication::font();
+    if (m_look && !m_look->fontFamily().isEmpty())
+        font.setFamilies({m_look->fontFamily()});
+    if (m_look && m_look->textSize())
+        font.setPointSizeF(*m_look->textSize());
+    if (font == m_textArea->font())
+        return;
+    m_textArea->setFont(font);
+    m_textArea->ensureCursorVisible();
+    m_spokenWordMark->keepInView();
 }
 
 void HomePage::_readFromCaret()
@@ -347,6 +378,10 @@ void HomePage::initState()
     }
     showTypeIntoApps();
     m_readEachScanSwitch->setChecked(SharedPreUtils::getReadEachScan().value_or(false));
+    m_look = provider<ReadingLook>();
+    if (m_look)
+        connect(m_look, &ReadingLook::changed, this, &HomePage::showReadingLook);
+    showReadingLook();
     if (m_penLink)
         connect(m_penLink, &PenLinkOwner::trustChanged, this, &HomePage::showConnection);
     if (m_state) {

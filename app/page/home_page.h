@@ -24,6 +24,7 @@ class SpeechController;
 class SpokenWordMark;
 class StateToolButton;
 class TapRow;
+class ReadingLook;
 class TypeIntoAppsProvider;
 
 // The screen people use all day: the pen's connection, the scan and speech languages, the
@@ -81,10 +82,14 @@ private:
     void retranslate();
     // The keys of the screen's actions (home_keys.h).
     void addKeys();
+    // The text's size, a step up or down; the text area shows the reading look.
+    void zoom(int steps);
+    void showReadingLook();
 
     BLEStateProvider *m_state = nullptr;
     BLEResultProvider *m_result = nullptr;
     TypeIntoAppsProvider *m_typeIntoApps = nullptr;
+    ReadingLook *m_look = nullptr;
     QPointer<PenLinkOwner> m_penLink; // the app may go first
     SpeechController *m_speech;
     LanguageChoice m_scanLanguage{QStringLiteral("en-US"), QString()};

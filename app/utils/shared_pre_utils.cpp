@@ -203,6 +203,44 @@ bool SharedPreUtils::setReadEachScan(bool on)
     return writeText(kReadEachScan, on ? u"true"_s : u"false"_s);
 }
 
+std::optional<double> SharedPreUtils::getReadingTextSize()
+{
+    const auto settings = store(kReadingTextSize);
+    if (!settings)
+        return std::nullopt;
+    const auto stored = settings->readReal(QLatin1StringView(kReadingTextSize));
+    if (stored.state == StoredValue<double>::State::Absent)
+        return std::nullopt;
+    const auto size = valueOrDefault(kReadingTextSize, stored, 0.0);
+    if (size == 0.0)
+        return std::nullopt;
+    if (size && (!std::isfinite(*size) || *size < kMinTextSize || *size > kMaxTextSize)) {
+        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(kReadingTextSize) + u": "_s
+                       + QString::number(*size) + u" is not a text size from 8 to 48"_s);
+        return std::nullopt;
+    }
+    return size;
+}
+
+bool SharedPreUtils::setReadingTextSize(std::optional<double> points)
+{
+    if (points && (!std::isfinite(*points) || *points < kMinTextSize || *points > kMaxTextSize))
+        return false;
+    const auto settings = store(kReadingTextSize);
+    return settings
+        && toldIfFailed(settings, settings->writeReal(QLatin1StringView(kReadingTextSize), points.value_or(0.0)));
+}
+
+std::optional<QString> SharedPreUtils::getReadingFont()
+{
+    return readText(kReadingFont, QString());
+}
+
+bool SharedPreUtils::setReadingFont(const QString &family)
+{
+    return writeText(kReadingFont, family);
+}
+
 std::optional<QString> SharedPreUtils::getTrustedPen()
 {
     return readText(kTrustedPen, QString());

@@ -22,6 +22,8 @@ public:
     static constexpr const char *kTypeAfterScan = "key_type_after_scan";
     static constexpr const char *kTypeLineBreaks = "key_type_line_breaks";
     static constexpr const char *kReadEachScan = "key_read_each_scan";
+    static constexpr const char *kReadingTextSize = "key_reading_text_size";
+    static constexpr const char *kReadingFont = "key_reading_font";
     static constexpr const char *kTrustedPen = "key_trusted_pen";
 
     static std::optional<QString> getAppLanguage();
@@ -56,6 +58,15 @@ public:
     // reads as false.
     static std::optional<bool> getReadEachScan();
     static bool setReadEachScan(bool on);
+    // The scanned text's size in points, from kMinTextSize to kMaxTextSize; none (the
+    // interface's size) when absent, stored as 0, or when what is stored is no such size (logged).
+    static constexpr double kMinTextSize = 8;
+    static constexpr double kMaxTextSize = 48;
+    static std::optional<double> getReadingTextSize();
+    static bool setReadingTextSize(std::optional<double> points);
+    // The scanned text's font family; "" (also when absent) is the interface font.
+    static std::optional<QString> getReadingFont();
+    static bool setReadingFont(const QString &family);
     static bool setTypeLineBreaks(bool asEnter);
 
     // The remembered pen: its record as compact JSON ({"id":...,"name":...,"confirmed":...}),

@@ -33,11 +33,14 @@ signals:
     // The user asked to hear the text between two document positions (to < 0: to the end),
     // from the context menu: from where it was opened, or the selection.
     void readRequested(int from, int to);
+    // Ctrl with the wheel: the text is to grow (steps > 0) or shrink by so many steps.
+    void zoomRequested(int steps);
 
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -49,6 +52,7 @@ private:
     ScannedTextHistory *m_history = nullptr;
     bool m_pressedInSelection = false; // a move may drag the selection out of the area
     bool m_followingScans = false;     // the caret or the view was at the end when a scan came
+    int m_zoomDelta = 0;               // wheel angle not yet a whole step (touchpads send little)
 };
 
 } // namespace scrivio

@@ -51,6 +51,15 @@ void SpokenWordMark::clear()
     setMark(QTextCursor());
 }
 
+void SpokenWordMark::keepInView()
+{
+    const auto selections = m_area->extraSelections();
+    for (const QTextEdit::ExtraSelection &selection : selections) {
+        if (selection.format.hasProperty(kSpokenWordMarkProperty))
+            scrollIntoView(selection.cursor.selectionStart());
+    }
+}
+
 void SpokenWordMark::setMark(const QTextCursor &range)
 {
     QList<QTextEdit::ExtraSelection> selections = m_area->extraSelections();

@@ -22,6 +22,8 @@ public:
     // after the engine was given it.
     void show(int start, int end, const QString &word);
     void clear();
+    // Scrolls the marked word into view if it is out of sight (after the text's size changed).
+    void keepInView();
 
 private:
     // Puts range as the mark among the area's extra selections; a null range only removes it.

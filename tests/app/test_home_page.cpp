@@ -52,6 +52,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -812,6 +813,37 @@ private slots:
         menu->actions().at(1)->trigger();
         menu->close();
         QCOMPARE(m_tts->requests.value(3), u"speak beta."_s);
+    }
+
+    // Ctrl+plus, Ctrl+minus and Ctrl with the wheel change the text's size, Ctrl+0 gives the
+    // interface's size back; the size is remembered, and the caret stays in view.
+    void theTextSizeFollowsTheZoomKeysAndTheWheel()
+    {
+        openHome();
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines.append(u"Line %1"_s.arg(i));
+        scanned_text::load(m_app->bleResultProvider()->textModel(), lines.join(u'\n'));
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        area->setFocus();
+        area->moveCursor(QTextCursor::End);
+        const double interfaceSize = area->font().pointSizeF();
+        QTest::keyClick(area, Qt::Key_Plus, Qt::ControlModifier);
+        const double larger = area->font().pointSizeF();
+        QVERIFY(larger > interfaceSize);
+        QCOMPARE(SharedPreUtils::getReadingTextSize(), larger);
+        QTest::keyClick(area, Qt::Key_Equal, Qt::ControlModifier);
+        QVERIFY(area->font().pointSizeF() > larger);
+        QTest::keyClick(area, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(area->font().pointSizeF(), larger);
+        QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 240),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        QVERIFY(area->font().pointSizeF() > larger);
+        QVERIFY(area->viewport()->rect().contains(area->cursorRect()));
+        QTest::keyClick(area, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(area->font().pointSizeF(), interfaceSize);
+        QCOMPARE(SharedPreUtils::getReadingTextSize(), std::nullopt);
     }
 
     // A new scan comes into view while the view or the caret is at the end; scrolled up to read

@@ -1,0 +1,70 @@
+#include "reading_look.h"
+
+#include "utils/logger_utils.h"
+#include "utils/reading_fonts.h"
+#include "utils/shared_pre_utils.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+const QStringList &ReadingLook::bundledFamilies()
+{
+    static const QStringList families = addReadingFonts(); // once, before any family is looked up
+    return families;
+}
+
+ReadingLook::ReadingLook(QObject *parent)
+    : QObject(parent)
+    , m_textSize(SharedPreUtils::getReadingTextSize())
+{
+    bundledFamilies();
+    const QString family = SharedPreUtils::getReadingFont().value_or(QString());
+    if (family.isEmpty() || QFontDatabase::families().contains(family))
+        m_fontFamily = family;
+    else
+        LoggerUtils::d(u"reading font not installed: "_s + family);
+}
+
+void ReadingLook::setTextSize(std::optional<double> points)
+{
+    if (points)
+        points = std::clamp(*points, SharedPreUtils::kMinTextSize, SharedPreUtils::kMaxTextSize);
+    if (points == m_textSize)
+        return;
+    m_textSize = points;
+    SharedPreUtils::setReadingTextSize(points);
+    emit changed();
+}
+
+void ReadingLook::setFontFamily(const QString &family)
+{
+    if (family == m_fontFamily)
+        return;
+    m_fontFamily = family;
+    SharedPreUtils::setReadingFont(family);
+    emit changed();
+}
+
+void ReadingLook::zoom(int steps, double current)
+{
+    const auto begin = std::begin(kSizes);
+    const auto end = std::end(kSizes);
+    double size = current;
+    for (; steps > 0; --steps) {
+        const auto next = std::upper_bound(begin, end, size + 0.01);
+        size = next == end ? *std::prev(end) : *next;
+    }
+    for (; steps < 0; ++steps) {
+        const auto next = std::lower_bound(begin, end, size - 0.01);
+        size = next == begin ? *begin : *std::prev(next);
+    }
+    setTextSize(size);
+}
+
+} // namespace scrivio

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace scrivio {
+
+// How the scanned text is shown to be read: its size and its font. Read from the settings when
+// made; a change is stored and told through changed(). A size outside what the text area takes,
+// or a font family that is not installed, reads as the default (logged once), and nothing is
+// written back until the user chooses.
+class ReadingLook : public QObject {
+    Q_OBJECT
+public:
+    // The sizes the zoom keys step through, in points.
+    static constexpr double kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36, 40, 44, 48};
+
+    explicit ReadingLook(QObject *parent = nullptr);
+
+    // The text size in points; none is the interface's own size.
+    std::optional<double> textSize() const { return m_textSize; }
+    // "" is the interface font.
+    const QString &fontFamily() const { return m_fontFamily; }
+    // The reading fonts that come with the program, offered first (addReadingFonts).
+    static const QStringList &bundledFamilies();
+
+    void setTextSize(std::optional<double> points);
+    void setFontFamily(const QString &family);
+    // One step up or down kSizes from the size in use (current: the size shown now).
+    void zoom(int steps, double current);
+    // Back to the interface's size.
+    void resetTextSize() { setTextSize(std::nullopt); }
+
+signals:
+    void changed();
+
+private:
+    std::optional<double> m_textSize;
+    QString m_fontFamily;
+};
+
+} // namespace scrivio

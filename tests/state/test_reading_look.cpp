@@ -1,0 +1,120 @@
+#include "fakes.h"
+#include "log_reader.h"
+#include "registry_scope.h"
+#include "services/qt_preference_store.h"
+#include "state/reading_look.h"
+#include "utils/log_writer.h"
+#include "utils/shared_pre_utils.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace scrivio;
+
+// The reading look as it is stored, read back and stepped through.
+class TestReadingLook : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.emplace().isValid());
+        m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_folder->path()));
+        openStore();
+    }
+    void cleanup() { LogWriter::instance().flush(); }
+
+    // What is stored, and what a new run reads of it: only a size the text area takes and an
+    // installed family; anything else is the default, logged, and left as it is in the file.
+    void storedLooksAreReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<std::optional<double>>("size");
+        QTest::addColumn<bool>("interfaceFont");
+        QTest::addColumn<QString>("logged");
+        const QString family = QFontDatabase::families().value(0);
+        QTest::newRow("nothing stored") << QByteArray() << std::optional<double>() << true << QString();
+        QTest::newRow("a size and a family") << ("key_reading_text_size=18\nkey_reading_font=" + family.toUtf8())
+                                             << std::optional<double>(18.0) << false << QString();
+        QTest::newRow("the interface's size (0)")
+            << QByteArray("key_reading_text_size=0") << std::optional<double>() << true << QString();
+        QTest::newRow("too large")
+            << QByteArray("key_reading_text_size=480") << std::optional<double>() << true
+            << u"read setting failed: key_reading_text_size: 480 is not a text size from 8 to 48"_s;
+        QTest::newRow("not a number") << QByteArray("key_reading_text_size=big") << std::optional<double>() << true
+                                      << u"read setting failed: key_reading_text_size: "_s;
+        QTest::newRow("a font not installed")
+            << QByteArray("key_reading_font=No Such Family 42") << std::optional<double>() << true
+            << u"reading font not installed: No Such Family 42"_s;
+    }
+    void storedLooksAreReadBack()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(std::optional<double>, size);
+        QFETCH(bool, interfaceFont);
+        QFETCH(QString, logged);
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n" + stored + '\n');
+        file.close();
+        openStore();
+        const ReadingLook look;
+        QCOMPARE(look.textSize(), size);
+        QCOMPARE(look.fontFamily().isEmpty(), interfaceFont);
+        LogWriter::instance().flush();
+        if (!logged.isEmpty())
+            QCOMPARE(logText().count(u"  "_s + logged), 1);
+        QCOMPARE(QFile(settingsPath()).size(), qint64(QByteArray("[General]\n" + stored + '\n').size()));
+    }
+
+    // The zoom keys step through the sizes from the size shown, are clamped at both ends, and
+    // each change is stored for the next run.
+    void zoomStepsThroughTheSizes_data()
+    {
+        QTest::addColumn<double>("current");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<double>("size");
+        QTest::newRow("up from a step") << 12.0 << 1 << 14.0;
+        QTest::newRow("down from a step") << 12.0 << -1 << 11.0;
+        QTest::newRow("up from between steps") << 9.75 << 1 << 10.0;
+        QTest::newRow("down from between steps") << 9.75 << -1 << 9.0;
+        QTest::newRow("three up") << 10.0 << 3 << 14.0;
+        QTest::newRow("past the top") << 44.0 << 5 << 48.0;
+        QTest::newRow("past the bottom") << 9.0 << -4 << 8.0;
+    }
+    void zoomStepsThroughTheSizes()
+    {
+        QFETCH(double, current);
+        QFETCH(int, steps);
+        QFETCH(double, size);
+        ReadingLook look;
+        QSignalSpy changed(&look, &ReadingLook::changed);
+        look.zoom(steps, current);
+        QCOMPARE(look.textSize(), size);
+        QCOMPARE(changed.count(), 1);
+        openStore();
+        QCOMPARE(ReadingLook().textSize(), size);
+        look.resetTextSize();
+        openStore();
+        QCOMPARE(ReadingLook().textSize(), std::nullopt);
+    }
+
+private:
+    QString settingsPath() const { return m_folder->filePath(u"settings.ini"_s); }
+    void openStore()
+    {
+        m_registry.add<platform::PreferenceStore>(
+            std::shared_ptr<platform::PreferenceStore>(QtPreferenceStore::openFile(settingsPath())));
+    }
+    QString logText() const { return test::todaysLogText(m_folder->path()); }
+
+    test::RegistryScope m_registry;
+    std::optional<QTemporaryDir> m_folder;
+};
+
+QTEST_MAIN(TestReadingLook)
+#include "test_reading_look.moc"
