@@ -421,6 +421,41 @@ QString S::text_connected_pen(const QString &name) const
     return withArgument(text(u"text_connected_pen"_s), u"{name}", name);
 }
 
+QString S::title_reading() const
+{
+    return text(u"title_reading"_s);
+}
+
+QString S::text_reading_text_size() const
+{
+    return text(u"text_reading_text_size"_s);
+}
+
+QString S::text_reading_interface_size() const
+{
+    return text(u"text_reading_interface_size"_s);
+}
+
+QString S::text_reading_font() const
+{
+    return text(u"text_reading_font"_s);
+}
+
+QString S::text_reading_interface_font() const
+{
+    return text(u"text_reading_interface_font"_s);
+}
+
+QString S::text_reading_preview() const
+{
+    return text(u"text_reading_preview"_s);
+}
+
+QString S::text_reading_preview_text() const
+{
+    return text(u"text_reading_preview_text"_s);
+}
+
 QString S::text_read_each_scan() const
 {
     return text(u"text_read_each_scan"_s);

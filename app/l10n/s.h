@@ -91,6 +91,13 @@ public:
     QString text_another_pen(const QString &name) const;
     // x is the pen's name.
     QString text_connected_pen(const QString &name) const;
+    QString title_reading() const;
+    QString text_reading_text_size() const;
+    QString text_reading_interface_size() const;
+    QString text_reading_font() const;
+    QString text_reading_interface_font() const;
+    QString text_reading_preview() const;
+    QString text_reading_preview_text() const;
     QString text_read_each_scan() const;
     QString text_read_from_here() const;
     QString text_read_selection() const;

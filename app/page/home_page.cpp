@@ -96,15 +96,6 @@ QString connectButtonStyle()
         .arg(focusRingColor().name());
 }
 
-// The text area on its band: focused, a ring in the focus colour takes the place of a border
-// of the band's colour.
-QString textAreaStyle()
-{
-    return uR"(#scannedText { background: #F3F3F3; border: %1px solid #F3F3F3; }
-        #scannedText:focus { border-color: %2; })"_s.arg(kFocusRingWidth)
-        .arg(focusRingColor().name());
-}
-
 } // namespace
 
 HomePage::HomePage(QWidget *parent)
@@ -186,7 +177,7 @@ HomePage::HomePage(QWidget *parent)
     m_textArea = new ScannedTextArea(textBand);
     m_textArea->setObjectName(u"scannedText"_s);
     m_textArea->setFrameShape(QFrame::NoFrame);
-    m_textArea->setStyleSheet(textAreaStyle());
+    m_textArea->setStyleSheet(textAreaStyle(u"scannedText"_s, QColor(0xF3F3F3)));
     m_textArea->setMinimumHeight(m_textArea->fontMetrics().lineSpacing() * 10);
     m_spokenWordMark = new SpokenWordMark(m_textArea);
     textLayout->addWidget(m_textArea);
@@ -309,13 +300,7 @@ void HomePage::zoom(int steps)
 
 void HomePage::showReadingLook()
 {
-    // The interface's font, in the reader's family and size; scripts the family lacks (CJK,
-    // Arabic, Hebrew, Korean) are drawn by Qt's fallback fonts as before.
-    QFont font = QApplication::font();
-    if (m_look && !m_look->fontFamily().isEmpty())
-        font.setFamilies({m_look->fontFamily()});
-    if (m_look && m_look->textSize())
-        font.setPointSizeF(*m_look->textSize());
+    const QFont font = m_look ? m_look->font() : QApplication::font();
     if (font == m_textArea->font())
         return;
     m_textArea->setFont(font);

@@ -4,6 +4,7 @@
 #include "l10n/interface_languages.h"
 #include "l10n/s.h"
 #include "navigation/navigator.h"
+#include "page/reading_page.h"
 #include "setland_page.h"
 #include "state/language_provider.h"
 #include "state/pen_link_owner.h"
@@ -78,6 +79,8 @@ setPage::setPage(QWidget *parent)
     , m_lineBreaks(new QCheckBox)
     , m_forgetPenLabel(new QLabel)
     , m_aboutEntry(entry(this, m_aboutLabel, nullptr))
+    , m_readingLabel(new QLabel)
+    , m_readingEntry(entry(this, m_readingLabel, nullptr))
 {
     m_forgetPen = entry(this, m_forgetPenLabel, nullptr);
     setObjectName(u"setPage"_s);
@@ -87,6 +90,7 @@ setPage::setPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_titleBar);
+    m_readingEntry->setObjectName(u"readingEntry"_s);
     m_languageEntry->setObjectName(u"interfaceLanguageEntry"_s);
     m_aboutEntry->setObjectName(u"aboutEntry"_s);
     m_forgetPen->setObjectName(u"forgetPenEntry"_s);
@@ -100,6 +104,8 @@ setPage::setPage(QWidget *parent)
     afterScan->addWidget(m_afterScan);
     typing->addLayout(afterScan);
     typing->addWidget(m_lineBreaks);
+    layout->addWidget(m_readingEntry);
+    layout->addWidget(separator(this));
     layout->addWidget(m_languageEntry);
     layout->addWidget(separator(this));
     layout->addWidget(m_typingChoices);
@@ -107,7 +113,8 @@ setPage::setPage(QWidget *parent)
     layout->addWidget(separator(this));
     layout->addWidget(m_aboutEntry);
     layout->addStretch();
-    setFocusOrder({m_titleBar->backButton(), m_languageEntry, m_afterScan, m_lineBreaks, m_forgetPen, m_aboutEntry});
+    setFocusOrder({m_titleBar->backButton(), m_readingEntry, m_languageEntry, m_afterScan, m_lineBreaks, m_forgetPen,
+                   m_aboutEntry});
 
     connect(m_afterScan, &QComboBox::activated, this,
             [](int index) { SharedPreUtils::setTypeAfterScan(kAfterScanChoices.value(index)); });
@@ -119,6 +126,10 @@ setPage::setPage(QWidget *parent)
             navigator->pop();
     });
     connect(m_languageEntry, &TapRow::tapped, this, [this] { openInterfaceLanguage(); });
+    connect(m_readingEntry, &TapRow::tapped, this, [this] {
+        if (Navigator *navigator = this->navigator())
+            navigator->push(new ReadingPage);
+    });
     connect(m_aboutEntry, &TapRow::tapped, this, [this] {
         if (Navigator *navigator = this->navigator())
             navigator->push(new aboutPage);
@@ -189,6 +200,8 @@ void setPage::build()
     m_languageLabel->setText(S::current().text_interface_language());
     m_aboutLabel->setText(S::current().text_about());
     m_aboutEntry->setAccessibleName(S::current().text_about());
+    m_readingLabel->setText(S::current().title_reading());
+    m_readingEntry->setAccessibleName(S::current().title_reading());
     showLanguageName();
     showTypingChoices();
     showTrustedPen();

@@ -50,6 +50,8 @@ private:
     TapRow *m_forgetPen;
     QLabel *m_forgetPenLabel;
     TapRow *m_aboutEntry;
+    QLabel *m_readingLabel;
+    TapRow *m_readingEntry; // the Reading screen
     PenLinkOwner *m_penLink = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "utils/shared_pre_utils.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <iterator>
@@ -29,6 +30,16 @@ ReadingLook::ReadingLook(QObject *parent)
         m_fontFamily = family;
     else
         LoggerUtils::d(u"reading font not installed: "_s + family);
+}
+
+QFont ReadingLook::font() const
+{
+    QFont font = QGuiApplication::font();
+    if (!m_fontFamily.isEmpty())
+        font.setFamilies({m_fontFamily});
+    if (m_textSize)
+        font.setPointSizeF(*m_textSize);
+    return font;
 }
 
 void ReadingLook::setTextSize(std::optional<double> points)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ public:
     std::optional<double> textSize() const { return m_textSize; }
     // "" is the interface font.
     const QString &fontFamily() const { return m_fontFamily; }
+    // The application's font in the reader's family and size. Scripts the family lacks (CJK,
+    // Arabic, Hebrew, Korean) are drawn by Qt's fallback fonts.
+    QFont font() const;
     // The reading fonts that come with the program, offered first (addReadingFonts).
     static const QStringList &bundledFamilies();
 

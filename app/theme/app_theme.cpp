@@ -50,6 +50,14 @@ QColor focusRingColor()
     return QColor(kPrimary);
 }
 
+QString textAreaStyle(const QString &objectName, const QColor &background)
+{
+    return QStringLiteral("#%1 { background: %2; border: %3px solid %2; } #%1:focus { border-color: %4; }")
+        .arg(objectName, background.name())
+        .arg(kFocusRingWidth)
+        .arg(focusRingColor().name());
+}
+
 QColor spokenWordMarkColor()
 {
     return QColor(kSpokenWordMark);

@@ -41,8 +41,9 @@ void FocusRingStyle::drawComplexControl(ComplexControl control, const QStyleOpti
                                         const QWidget *widget) const
 {
     QProxyStyle::drawComplexControl(control, option, painter, widget);
-    // Fusion marks a focused slider only by a slightly darker handle.
-    if (control == CC_Slider && (option->state & State_HasFocus))
+    // Fusion marks a focused slider only by a slightly darker handle, a focused list box (combo
+    // box) by a tinted outline.
+    if ((control == CC_Slider || control == CC_ComboBox) && (option->state & State_HasFocus))
         paintFocusRing(*painter, option->rect);
 }
 

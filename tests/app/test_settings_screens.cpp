@@ -4,6 +4,7 @@
 #include "my_app.h"
 #include "navigation/navigator.h"
 #include "page/about_page.h"
+#include "page/reading_page.h"
 #include "page/set_page.h"
 #include "page/setland_page.h"
 #include "registry_scope.h"
@@ -11,6 +12,7 @@
 #include "services/build_app_info.h"
 #include "services/qt_preference_store.h"
 #include "state/language_provider.h"
+#include "state/reading_look.h"
 #include "theme/app_theme.h"
 #include "utils/file_utils.h"
 #include "utils/shared_pre_utils.h"
@@ -19,10 +21,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +49,7 @@ private slots:
         m_registry.add<platform::AppInfo>(std::make_shared<BuildAppInfo>());
         m_launcher = m_registry.add<platform::UrlLauncher>(std::make_shared<test::FakeUrlLauncher>());
         m_app.emplace(AppOptions{1h});
+        m_app->resize(1280, 720); // the program's window: every screen laid out at its size
         m_app->show();
     }
     void cleanup()
@@ -226,6 +232,10 @@ private slots:
             << u"Sprache der Benutzeroberfläche Deutsch"_s;
         QTest::newRow("settings: about") << u"settings"_s << u"aboutEntry"_s << QAccessible::Button << u"About"_s
                                          << u"Info"_s;
+        QTest::newRow("settings: reading")
+            << u"settings"_s << u"readingEntry"_s << QAccessible::Button << u"Reading"_s << u"Lesen"_s;
+        QTest::newRow("reading: preview")
+            << u"reading"_s << u"readingPreview"_s << QAccessible::EditableText << u"Preview"_s << u"Vorschau"_s;
         QTest::newRow("interface language: back")
             << u"interface language"_s << u"backButton"_s << QAccessible::Button << u"Back"_s << u"Zurück"_s;
         QTest::newRow("interface language: list")
@@ -266,7 +276,11 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QStringList>("controls");
         QTest::newRow("settings") << u"settings"_s
-                                  << QStringList{u"backButton"_s, u"interfaceLanguageEntry"_s, u"aboutEntry"_s};
+                                  << QStringList{u"backButton"_s, u"readingEntry"_s, u"interfaceLanguageEntry"_s,
+                                                 u"aboutEntry"_s};
+        QTest::newRow("reading") << u"reading"_s
+                                 << QStringList{u"backButton"_s, u"readingTextSize"_s, u"readingFont"_s,
+                                                u"readingPreview"_s};
         // The list opens on its current choice and is one stop.
         QTest::newRow("interface language")
             << u"interface language"_s
@@ -322,11 +336,55 @@ private slots:
                  u"Lingua dell'interfaccia Italiano"_s);
     }
 
+    // The Reading screen's choices take effect on the text area at once, are remembered, and
+    // the preview shows them; the interface's size and font are the first choices.
+    void theReadingScreenChangesTheTextsLook()
+    {
+        Page *reading = open(u"reading"_s);
+        auto *size = reading->findChild<QComboBox *>(u"readingTextSize"_s);
+        auto *family = reading->findChild<QComboBox *>(u"readingFont"_s);
+        auto *preview = reading->findChild<QPlainTextEdit *>(u"readingPreview"_s);
+        const QFont interfaceFont = preview->font();
+        // A list box is named by its label (Qt on Linux names it by its value and relates the label).
+        for (const auto &[list, name] : {std::pair{size, S::current().text_reading_text_size()},
+                                         std::pair{family, S::current().text_reading_font()}}) {
+            QCOMPARE(list->accessibleName(), name);
+            const auto labels = QAccessible::queryAccessibleInterface(list)->relations(QAccessible::Label);
+            QVERIFY(!labels.isEmpty());
+            QCOMPARE(labels.first().first->text(QAccessible::Name), name);
+        }
+        QCOMPARE(size->currentIndex(), 0);
+        QCOMPARE(family->currentIndex(), 0);
+        QCOMPARE(preview->toPlainText(), S::current().text_reading_preview_text());
+        const int index = size->findText(u"24 pt"_s);
+        QVERIFY(index > 0);
+        size->setCurrentIndex(index);
+        emit size->activated(index);
+        QCOMPARE(m_app->readingLook()->textSize(), 24.0);
+        QCOMPARE(preview->font().pointSizeF(), 24.0);
+        QCOMPARE(SharedPreUtils::getReadingTextSize(), 24.0);
+        const int andika = family->findText(u"Andika"_s);
+        if (andika < 0)
+            QSKIP("Andika is not among the fonts (fonts-sil-andika)");
+        QVERIFY2(andika <= 2, "the program's reading fonts come first");
+        family->setCurrentIndex(andika);
+        emit family->activated(andika);
+        QCOMPARE(m_app->readingLook()->fontFamily(), u"Andika"_s);
+        QCOMPARE(QFontInfo(preview->font()).family(), u"Andika"_s);
+        QCOMPARE(SharedPreUtils::getReadingFont(), u"Andika"_s);
+        family->setCurrentIndex(0);
+        emit family->activated(0);
+        size->setCurrentIndex(0);
+        emit size->activated(0);
+        QCOMPARE(preview->font(), interfaceFont);
+    }
+
     void escapeGivesTheFocusBackToTheEntryThatOpenedTheScreen_data()
     {
         QTest::addColumn<QString>("entry");
         QTest::newRow("interface language") << u"interfaceLanguageEntry"_s;
         QTest::newRow("about") << u"aboutEntry"_s;
+        QTest::newRow("reading") << u"readingEntry"_s;
     }
     void escapeGivesTheFocusBackToTheEntryThatOpenedTheScreen()
     {
@@ -429,6 +487,8 @@ private:
             page = new setPage;
         else if (screen == u"interface language"_s)
             page = new setlandPage;
+        else if (screen == u"reading"_s)
+            page = new ReadingPage;
         else
             page = new aboutPage;
         m_app->navigator()->push(page);

@@ -234,7 +234,17 @@ def interface_language_row(t, language):
 
 
 def settings_screen(t, language):
-    return pushed_screen(t, t['text_settings'], interface_language_row(t, language), push(t['text_about']))
+    return pushed_screen(t, t['text_settings'], push(t['title_reading']), interface_language_row(t, language),
+                         push(t['text_about']))
+
+
+def reading_screen(t):
+    """Qt on Linux names a list box by its value and relates its label to it."""
+    p = a11y.pyatspi
+    return pushed_screen(t, t['title_reading'], label(t['text_reading_text_size']),
+                         Control({p.ROLE_COMBO_BOX}, t['text_reading_interface_size']),
+                         label(t['text_reading_font']), Control({p.ROLE_COMBO_BOX}, t['text_reading_interface_font']),
+                         Control({p.ROLE_TEXT}, t['text_reading_preview']))
 
 
 def interface_language_screen(t, language):
@@ -486,6 +496,8 @@ def walk(program, t):
         visit(program, interface_language_row(t, 'en'), 'interface language screen',
               interface_language_screen(t, 'en'), list_item(INTERFACE_LANGUAGES['en']))
         visit(program, push(t['text_about']), 'about screen', about_screen(t), link(t['text_user_agreement']))
+        visit(program, push(t['title_reading']), 'reading screen', reading_screen(t),
+              Control({a11y.pyatspi.ROLE_COMBO_BOX}, t['text_reading_interface_size']))
 
     step('settings', lambda: visit(program, push(t['text_settings']), 'settings screen', settings_screen(t, 'en'),
                                    interface_language_row(t, 'en'), settings_screens))

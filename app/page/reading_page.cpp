@@ -1,0 +1,148 @@
+#include "reading_page.h"
+
+#include "l10n/s.h"
+#include "navigation/navigator.h"
+#include "state/reading_look.h"
+#include "theme/app_theme.h"
+#include "widgets/title_bar.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+// The families offered after the interface font: the program's reading fonts first, then the
+// installed ones, without the PDF export's own copies.
+QStringList offeredFamilies()
+{
+    QStringList families = ReadingLook::bundledFamilies();
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &family : installed) {
+        if (!families.contains(family) && !family.startsWith(u"Scrivio "_s) && !QFontDatabase::isPrivateFamily(family))
+            families.append(family);
+    }
+    return families;
+}
+
+} // namespace
+
+ReadingPage::ReadingPage(QWidget *parent)
+    : Page(parent)
+    , m_titleBar(new TitleBar(this))
+    , m_sizeLabel(new QLabel(this))
+    , m_size(new QComboBox(this))
+    , m_fontLabel(new QLabel(this))
+    , m_font(new QComboBox(this))
+    , m_previewLabel(new QLabel(this))
+    , m_preview(new QPlainTextEdit(this))
+{
+    setObjectName(u"readingPage"_s);
+    setAutoFillBackground(true);
+    m_size->setObjectName(u"readingTextSize"_s);
+    m_font->setObjectName(u"readingFont"_s);
+    m_preview->setObjectName(u"readingPreview"_s);
+    m_preview->setReadOnly(true);
+    m_preview->setTabChangesFocus(true);
+    m_preview->setStyleSheet(textAreaStyle(u"readingPreview"_s, QColor(0xF3F3F3)));
+    m_sizeLabel->setBuddy(m_size);
+    m_fontLabel->setBuddy(m_font);
+    m_previewLabel->setBuddy(m_preview);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_titleBar);
+    auto *choices = new QGridLayout;
+    choices->setContentsMargins(16, 8, 16, 8);
+    choices->addWidget(m_sizeLabel, 0, 0);
+    choices->addWidget(m_size, 0, 1);
+    choices->addWidget(m_fontLabel, 1, 0);
+    choices->addWidget(m_font, 1, 1);
+    choices->setColumnStretch(1, 1);
+    layout->addLayout(choices);
+    auto *preview = new QVBoxLayout;
+    preview->setContentsMargins(16, 0, 16, 16);
+    preview->addWidget(m_previewLabel);
+    preview->addWidget(m_preview, 1);
+    layout->addLayout(preview, 1);
+    setFocusOrder({m_titleBar->backButton(), m_size, m_font, m_preview});
+
+    connect(m_titleBar, &TitleBar::back, this, [this] {
+        if (Navigator *navigator = this->navigator())
+            navigator->pop();
+    });
+    connect(m_size, &QComboBox::activated, this, [this](int index) {
+        if (m_look)
+            m_look->setTextSize(index == 0 ? std::nullopt : std::optional<double>(ReadingLook::kSizes[index - 1]));
+    });
+    connect(m_font, &QComboBox::activated, this, [this](int index) {
+        if (m_look)
+            m_look->setFontFamily(index == 0 ? QString() : m_font->itemText(index));
+    });
+}
+
+void ReadingPage::initState()
+{
+    m_look = provider<ReadingLook>();
+    if (m_look)
+        connect(m_look, &ReadingLook::changed, this, &ReadingPage::showLook);
+    retranslate();
+}
+
+void ReadingPage::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    Page::changeEvent(event);
+}
+
+void ReadingPage::retranslate()
+{
+    const S &texts = S::current();
+    m_titleBar->setTitle(texts.title_reading());
+    setAccessibleName(texts.title_reading());
+    m_sizeLabel->setText(texts.text_reading_text_size());
+    m_size->setAccessibleName(texts.text_reading_text_size());
+    m_fontLabel->setText(texts.text_reading_font());
+    m_font->setAccessibleName(texts.text_reading_font());
+    m_previewLabel->setText(texts.text_reading_preview());
+    m_preview->setAccessibleName(texts.text_reading_preview());
+    m_preview->setPlainText(texts.text_reading_preview_text());
+
+    m_size->clear();
+    m_size->addItem(texts.text_reading_interface_size());
+    for (const double size : ReadingLook::kSizes)
+        m_size->addItem(u"%1 pt"_s.arg(size));
+    m_font->clear();
+    m_font->addItem(texts.text_reading_interface_font());
+    m_font->addItems(offeredFamilies());
+    showLook();
+}
+
+void ReadingPage::showLook()
+{
+    const std::optional<double> size = m_look ? m_look->textSize() : std::nullopt;
+    const auto step = size ? std::find(std::begin(ReadingLook::kSizes), std::end(ReadingLook::kSizes), *size)
+                           : std::end(ReadingLook::kSizes);
+    // A size between the steps (from an earlier release, or typed into the settings) shows none.
+    m_size->setCurrentIndex(!size ? 0
+                                : step == std::end(ReadingLook::kSizes)
+                                ? -1
+                                : int(std::distance(std::begin(ReadingLook::kSizes), step)) + 1);
+    const QString family = m_look ? m_look->fontFamily() : QString();
+    m_font->setCurrentIndex(family.isEmpty() ? 0 : m_font->findText(family));
+    m_preview->setFont(m_look ? m_look->font() : font());
+}
+
+} // namespace scrivio

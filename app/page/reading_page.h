@@ -1,0 +1,41 @@
+#pragma once
+
+#include "navigation/page.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+
+namespace scrivio {
+
+class ReadingLook;
+class TitleBar;
+
+// How the scanned text is shown: its size and its font, chosen from lists, with a preview of a
+// sample text in the chosen look. Every choice takes effect at once and is remembered.
+class ReadingPage : public Page {
+    Q_OBJECT
+public:
+    explicit ReadingPage(QWidget *parent = nullptr);
+
+    void initState() override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslate();
+    // The lists show the look in use; the preview shows the text in it.
+    void showLook();
+
+    TitleBar *m_titleBar;
+    QLabel *m_sizeLabel;
+    QComboBox *m_size;
+    QLabel *m_fontLabel;
+    QComboBox *m_font;
+    QLabel *m_previewLabel;
+    QPlainTextEdit *m_preview;
+    ReadingLook *m_look = nullptr;
+};
+
+} // namespace scrivio
