@@ -12,6 +12,7 @@
 #include "page/ble_scan_page.h"
 #include "page/home_page.h"
 #include "page/land_page.h"
+#include "page/reading_page.h"
 #include "page/set_page.h"
 #include "page/setland_page.h"
 #include "registry_scope.h"
@@ -111,6 +112,8 @@ private slots:
                                << Title([](const S &s) { return s.text_about(); });
         QTest::newRow("pairing") << Screen([]() -> Page * { return new BleScanPage; })
                                  << Title([](const S &s) { return s.text_ble_connect(); });
+        QTest::newRow("reading") << Screen([]() -> Page * { return new ReadingPage; })
+                                 << Title([](const S &s) { return s.title_reading(); });
     }
     void everyPushedScreenIsAPanelNamedByItsTitleWithNoWindowBelow()
     {
