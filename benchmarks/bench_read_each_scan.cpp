@@ -37,7 +37,7 @@ namespace {
 const QString kPen = u"pen"_s;
 
 struct Options {
-    qsizetype characters = 1024 * 1024;
+    qsizetype characters = qsizetype{1024} * 1024;
     int scans = 10;
     QString out;
 };

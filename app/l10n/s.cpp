@@ -456,6 +456,36 @@ QString S::text_reading_preview_text() const
     return text(u"text_reading_preview_text"_s);
 }
 
+QString S::text_reading_letter_spacing() const
+{
+    return text(u"text_reading_letter_spacing"_s);
+}
+
+QString S::text_reading_spacing_normal() const
+{
+    return text(u"text_reading_spacing_normal"_s);
+}
+
+QString S::text_reading_spacing_wide() const
+{
+    return text(u"text_reading_spacing_wide"_s);
+}
+
+QString S::text_reading_line_width() const
+{
+    return text(u"text_reading_line_width"_s);
+}
+
+QString S::text_reading_full_width() const
+{
+    return text(u"text_reading_full_width"_s);
+}
+
+QString S::text_reading_characters(int count) const
+{
+    return withArgument(text(u"text_reading_characters"_s), u"{count}", QString::number(count));
+}
+
 QString S::text_read_each_scan() const
 {
     return text(u"text_read_each_scan"_s);

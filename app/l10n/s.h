@@ -98,6 +98,12 @@ public:
     QString text_reading_interface_font() const;
     QString text_reading_preview() const;
     QString text_reading_preview_text() const;
+    QString text_reading_letter_spacing() const;
+    QString text_reading_spacing_normal() const;
+    QString text_reading_spacing_wide() const;
+    QString text_reading_line_width() const;
+    QString text_reading_full_width() const;
+    QString text_reading_characters(int count) const;
     QString text_read_each_scan() const;
     QString text_read_from_here() const;
     QString text_read_selection() const;

@@ -300,6 +300,7 @@ void HomePage::zoom(int steps)
 
 void HomePage::showReadingLook()
 {
+    m_textArea->setLineWidth(m_look ? m_look->lineWidth() : 0);
     const QFont font = m_look ? m_look->font() : QApplication::font();
     if (font == m_textArea->font())
         return;

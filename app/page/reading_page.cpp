@@ -4,6 +4,7 @@
 #include "navigation/navigator.h"
 #include "state/reading_look.h"
 #include "theme/app_theme.h"
+#include "widgets/scanned_text_area.h"
 #include "widgets/title_bar.h"
 
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,19 +45,27 @@ ReadingPage::ReadingPage(QWidget *parent)
     , m_size(new QComboBox(this))
     , m_fontLabel(new QLabel(this))
     , m_font(new QComboBox(this))
+    , m_spacingLabel(new QLabel(this))
+    , m_spacing(new QComboBox(this))
+    , m_widthLabel(new QLabel(this))
+    , m_width(new QComboBox(this))
     , m_previewLabel(new QLabel(this))
-    , m_preview(new QPlainTextEdit(this))
+    , m_preview(new ScannedTextArea(this))
 {
     setObjectName(u"readingPage"_s);
     setAutoFillBackground(true);
     m_size->setObjectName(u"readingTextSize"_s);
     m_font->setObjectName(u"readingFont"_s);
+    m_spacing->setObjectName(u"readingLetterSpacing"_s);
+    m_width->setObjectName(u"readingLineWidth"_s);
     m_preview->setObjectName(u"readingPreview"_s);
     m_preview->setReadOnly(true);
     m_preview->setTabChangesFocus(true);
     m_preview->setStyleSheet(textAreaStyle(u"readingPreview"_s, QColor(0xF3F3F3)));
     m_sizeLabel->setBuddy(m_size);
     m_fontLabel->setBuddy(m_font);
+    m_spacingLabel->setBuddy(m_spacing);
+    m_widthLabel->setBuddy(m_width);
     m_previewLabel->setBuddy(m_preview);
 
     auto *layout = new QVBoxLayout(this);
@@ -69,6 +77,10 @@ ReadingPage::ReadingPage(QWidget *parent)
     choices->addWidget(m_size, 0, 1);
     choices->addWidget(m_fontLabel, 1, 0);
     choices->addWidget(m_font, 1, 1);
+    choices->addWidget(m_spacingLabel, 2, 0);
+    choices->addWidget(m_spacing, 2, 1);
+    choices->addWidget(m_widthLabel, 3, 0);
+    choices->addWidget(m_width, 3, 1);
     choices->setColumnStretch(1, 1);
     layout->addLayout(choices);
     auto *preview = new QVBoxLayout;
@@ -76,7 +88,7 @@ ReadingPage::ReadingPage(QWidget *parent)
     preview->addWidget(m_previewLabel);
     preview->addWidget(m_preview, 1);
     layout->addLayout(preview, 1);
-    setFocusOrder({m_titleBar->backButton(), m_size, m_font, m_preview});
+    setFocusOrder({m_titleBar->backButton(), m_size, m_font, m_spacing, m_width, m_preview});
 
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
@@ -89,6 +101,14 @@ ReadingPage::ReadingPage(QWidget *parent)
     connect(m_font, &QComboBox::activated, this, [this](int index) {
         if (m_look)
             m_look->setFontFamily(index == 0 ? QString() : m_font->itemText(index));
+    });
+    connect(m_spacing, &QComboBox::activated, this, [this](int index) {
+        if (m_look)
+            m_look->setWideLetterSpacing(index == 1);
+    });
+    connect(m_width, &QComboBox::activated, this, [this](int index) {
+        if (m_look)
+            m_look->setLineWidth(index == 0 ? 0 : ReadingLook::kLineWidths[index - 1]);
     });
 }
 
@@ -116,6 +136,10 @@ void ReadingPage::retranslate()
     m_size->setAccessibleName(texts.text_reading_text_size());
     m_fontLabel->setText(texts.text_reading_font());
     m_font->setAccessibleName(texts.text_reading_font());
+    m_spacingLabel->setText(texts.text_reading_letter_spacing());
+    m_spacing->setAccessibleName(texts.text_reading_letter_spacing());
+    m_widthLabel->setText(texts.text_reading_line_width());
+    m_width->setAccessibleName(texts.text_reading_line_width());
     m_previewLabel->setText(texts.text_reading_preview());
     m_preview->setAccessibleName(texts.text_reading_preview());
     m_preview->setPlainText(texts.text_reading_preview_text());
@@ -127,6 +151,12 @@ void ReadingPage::retranslate()
     m_font->clear();
     m_font->addItem(texts.text_reading_interface_font());
     m_font->addItems(offeredFamilies());
+    m_spacing->clear();
+    m_spacing->addItems({texts.text_reading_spacing_normal(), texts.text_reading_spacing_wide()});
+    m_width->clear();
+    m_width->addItem(texts.text_reading_full_width());
+    for (const int characters : ReadingLook::kLineWidths)
+        m_width->addItem(texts.text_reading_characters(characters));
     showLook();
 }
 
@@ -142,7 +172,15 @@ void ReadingPage::showLook()
                                 : int(std::distance(std::begin(ReadingLook::kSizes), step)) + 1);
     const QString family = m_look ? m_look->fontFamily() : QString();
     m_font->setCurrentIndex(family.isEmpty() ? 0 : m_font->findText(family));
+    m_spacing->setCurrentIndex(m_look && m_look->wideLetterSpacing() ? 1 : 0);
+    const int width = m_look ? m_look->lineWidth() : 0;
+    const auto widthStep = std::find(std::begin(ReadingLook::kLineWidths), std::end(ReadingLook::kLineWidths), width);
+    m_width->setCurrentIndex(width == 0 ? 0
+                                 : widthStep == std::end(ReadingLook::kLineWidths)
+                                 ? -1
+                                 : int(std::distance(std::begin(ReadingLook::kLineWidths), widthStep)) + 1);
     m_preview->setFont(m_look ? m_look->font() : font());
+    m_preview->setLineWidth(width);
 }
 
 } // namespace scrivio

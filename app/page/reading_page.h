@@ -4,15 +4,15 @@
 
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
 
 namespace scrivio {
 
 class ReadingLook;
+class ScannedTextArea;
 class TitleBar;
 
-// How the scanned text is shown: its size and its font, chosen from lists, with a preview of a
-// sample text in the chosen look. Every choice takes effect at once and is remembered.
+// How the scanned text is shown: its size, font, letter spacing and line width, chosen from
+// lists, with a preview of a sample text in the chosen look. Every choice takes effect at once and is remembered.
 class ReadingPage : public Page {
     Q_OBJECT
 public:
@@ -33,8 +33,12 @@ private:
     QComboBox *m_size;
     QLabel *m_fontLabel;
     QComboBox *m_font;
+    QLabel *m_spacingLabel;
+    QComboBox *m_spacing;
+    QLabel *m_widthLabel;
+    QComboBox *m_width;
     QLabel *m_previewLabel;
-    QPlainTextEdit *m_preview;
+    ScannedTextArea *m_preview;
     ReadingLook *m_look = nullptr;
 };
 

@@ -25,6 +25,8 @@ ReadingLook::ReadingLook(QObject *parent)
     , m_textSize(SharedPreUtils::getReadingTextSize())
 {
     bundledFamilies();
+    m_wideLetterSpacing = SharedPreUtils::getReadingLetterSpacingWide().value_or(false);
+    m_lineWidth = SharedPreUtils::getReadingLineWidth().value_or(0);
     const QString family = SharedPreUtils::getReadingFont().value_or(QString());
     if (family.isEmpty() || QFontDatabase::families().contains(family))
         m_fontFamily = family;
@@ -39,6 +41,8 @@ QFont ReadingLook::font() const
         font.setFamilies({m_fontFamily});
     if (m_textSize)
         font.setPointSizeF(*m_textSize);
+    if (m_wideLetterSpacing)
+        font.setLetterSpacing(QFont::PercentageSpacing, kWideLetterSpacing);
     return font;
 }
 
@@ -50,6 +54,25 @@ void ReadingLook::setTextSize(std::optional<double> points)
         return;
     m_textSize = points;
     SharedPreUtils::setReadingTextSize(points);
+    emit changed();
+}
+
+void ReadingLook::setWideLetterSpacing(bool wide)
+{
+    if (wide == m_wideLetterSpacing)
+        return;
+    m_wideLetterSpacing = wide;
+    SharedPreUtils::setReadingLetterSpacingWide(wide);
+    emit changed();
+}
+
+void ReadingLook::setLineWidth(int characters)
+{
+    characters = std::clamp(characters, 0, SharedPreUtils::kMaxLineWidth);
+    if (characters == m_lineWidth)
+        return;
+    m_lineWidth = characters;
+    SharedPreUtils::setReadingLineWidth(characters);
     emit changed();
 }
 

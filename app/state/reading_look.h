@@ -9,13 +9,15 @@
 
 namespace scrivio {
 
-// How the scanned text is shown to be read: its size and its font. Read from the settings when
+// How the scanned text is shown to be read: its size, font, letter spacing and line width. Read from the settings when
 // made; a change is stored and told through changed(). A size outside what the text area takes,
 // or a font family that is not installed, reads as the default (logged once), and nothing is
 // written back until the user chooses.
 class ReadingLook : public QObject {
     Q_OBJECT
 public:
+    // Wide letter spacing, in percent of the font's own.
+    static constexpr qreal kWideLetterSpacing = 115;
     // The sizes the zoom keys step through, in points.
     static constexpr double kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 32, 36, 40, 44, 48};
 
@@ -31,7 +33,16 @@ public:
     // The reading fonts that come with the program, offered first (addReadingFonts).
     static const QStringList &bundledFamilies();
 
+    // Letters set wide apart, for readers whom crowded letters trouble.
+    bool wideLetterSpacing() const { return m_wideLetterSpacing; }
+    // At most about this many characters on a line; 0 is the full width.
+    int lineWidth() const { return m_lineWidth; }
+    // The line widths offered besides the full width.
+    static constexpr int kLineWidths[] = {50, 70, 90};
+
     void setTextSize(std::optional<double> points);
+    void setWideLetterSpacing(bool wide);
+    void setLineWidth(int characters);
     void setFontFamily(const QString &family);
     // One step up or down kSizes from the size in use (current: the size shown now).
     void zoom(int steps, double current);
@@ -44,6 +55,8 @@ signals:
 private:
     std::optional<double> m_textSize;
     QString m_fontFamily;
+    bool m_wideLetterSpacing = false;
+    int m_lineWidth = 0;
 };
 
 } // namespace scrivio

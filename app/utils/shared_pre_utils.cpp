@@ -231,6 +231,40 @@ bool SharedPreUtils::setReadingTextSize(std::optional<double> points)
         && toldIfFailed(settings, settings->writeReal(QLatin1StringView(kReadingTextSize), points.value_or(0.0)));
 }
 
+std::optional<bool> SharedPreUtils::getReadingLetterSpacingWide()
+{
+    return readFlag(kReadingLetterSpacing);
+}
+
+bool SharedPreUtils::setReadingLetterSpacingWide(bool wide)
+{
+    return writeText(kReadingLetterSpacing, wide ? u"true"_s : u"false"_s);
+}
+
+std::optional<int> SharedPreUtils::getReadingLineWidth()
+{
+    const auto settings = store(kReadingLineWidth);
+    if (!settings)
+        return std::nullopt;
+    const auto width = valueOrDefault(kReadingLineWidth, settings->readReal(QLatin1StringView(kReadingLineWidth)), 0.0);
+    if (!width)
+        return std::nullopt;
+    if (!std::isfinite(*width) || *width < 0 || *width > kMaxLineWidth || *width != std::floor(*width)) {
+        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(kReadingLineWidth) + u": "_s
+                       + QString::number(*width) + u" is not a number of characters from 0 to 200"_s);
+        return 0;
+    }
+    return int(*width);
+}
+
+bool SharedPreUtils::setReadingLineWidth(int characters)
+{
+    if (characters < 0 || characters > kMaxLineWidth)
+        return false;
+    const auto settings = store(kReadingLineWidth);
+    return settings && toldIfFailed(settings, settings->writeReal(QLatin1StringView(kReadingLineWidth), characters));
+}
+
 std::optional<QString> SharedPreUtils::getReadingFont()
 {
     return readText(kReadingFont, QString());

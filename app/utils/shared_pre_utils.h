@@ -24,6 +24,8 @@ public:
     static constexpr const char *kReadEachScan = "key_read_each_scan";
     static constexpr const char *kReadingTextSize = "key_reading_text_size";
     static constexpr const char *kReadingFont = "key_reading_font";
+    static constexpr const char *kReadingLetterSpacing = "key_reading_letter_spacing";
+    static constexpr const char *kReadingLineWidth = "key_reading_line_width";
     static constexpr const char *kTrustedPen = "key_trusted_pen";
 
     static std::optional<QString> getAppLanguage();
@@ -67,6 +69,14 @@ public:
     // The scanned text's font family; "" (also when absent) is the interface font.
     static std::optional<QString> getReadingFont();
     static bool setReadingFont(const QString &family);
+    // Letters set wide apart ("true"); absent, or any other text (logged), reads as false.
+    static std::optional<bool> getReadingLetterSpacingWide();
+    static bool setReadingLetterSpacingWide(bool wide);
+    // At most this many characters on a line of the scanned text, 0 (also when absent, or for a
+    // number out of range, logged) the full width.
+    static constexpr int kMaxLineWidth = 200;
+    static std::optional<int> getReadingLineWidth();
+    static bool setReadingLineWidth(int characters);
     static bool setTypeLineBreaks(bool asEnter);
 
     // The remembered pen: its record as compact JSON ({"id":...,"name":...,"confirmed":...}),

@@ -229,6 +229,34 @@ void ScannedTextArea::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
+void ScannedTextArea::setLineWidth(int characters)
+{
+    m_lineWidth = qMax(0, characters);
+    fitLineWidth();
+}
+
+void ScannedTextArea::fitLineWidth()
+{
+    // The column is measured in the font's average character, the margins share the rest.
+    const int column = m_lineWidth * fontMetrics().averageCharWidth() + 2 * int(document()->documentMargin());
+    const int side = m_lineWidth > 0 ? qMax(0, (width() - 2 * frameWidth() - column) / 2) : 0;
+    setViewportMargins(side, 0, side, 0);
+}
+
+void ScannedTextArea::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    if (m_lineWidth > 0)
+        fitLineWidth();
+}
+
+void ScannedTextArea::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_lineWidth > 0)
+        fitLineWidth();
+}
+
 void ScannedTextArea::wheelEvent(QWheelEvent *event)
 {
     if (!(event->modifiers() & Qt::ControlModifier)) {

@@ -28,6 +28,9 @@ public:
     void redoEdit();
     // Puts text in place of the selection as the user's edit (a paste does so too).
     void insertUserText(const QString &text);
+    // At most about this many characters of the font on a line, the column centred; 0 is the
+    // full width.
+    void setLineWidth(int characters);
 
 signals:
     // The user asked to hear the text between two document positions (to < 0: to the end),
@@ -41,6 +44,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -48,11 +53,13 @@ protected:
 private:
     void handleKey(QKeyEvent *event);
     void moveCaretTo(int position);
+    void fitLineWidth();
 
     ScannedTextHistory *m_history = nullptr;
     bool m_pressedInSelection = false; // a move may drag the selection out of the area
     bool m_followingScans = false;     // the caret or the view was at the end when a scan came
     int m_zoomDelta = 0;               // wheel angle not yet a whole step (touchpads send little)
+    int m_lineWidth = 0;               // characters; 0: the full width
 };
 
 } // namespace scrivio

@@ -279,8 +279,8 @@ private slots:
                                   << QStringList{u"backButton"_s, u"readingEntry"_s, u"interfaceLanguageEntry"_s,
                                                  u"aboutEntry"_s};
         QTest::newRow("reading") << u"reading"_s
-                                 << QStringList{u"backButton"_s, u"readingTextSize"_s, u"readingFont"_s,
-                                                u"readingPreview"_s};
+                                 << QStringList{u"backButton"_s,           u"readingTextSize"_s,  u"readingFont"_s,
+                                                u"readingLetterSpacing"_s, u"readingLineWidth"_s, u"readingPreview"_s};
         // The list opens on its current choice and is one stop.
         QTest::newRow("interface language")
             << u"interface language"_s
@@ -363,6 +363,28 @@ private slots:
         QCOMPARE(m_app->readingLook()->textSize(), 24.0);
         QCOMPARE(preview->font().pointSizeF(), 24.0);
         QCOMPARE(SharedPreUtils::getReadingTextSize(), 24.0);
+        size->setCurrentIndex(0);
+        emit size->activated(0);
+        QCOMPARE(preview->font(), interfaceFont);
+
+        // Wide letters, and a column of about 70 characters in the middle of the preview.
+        auto *spacing = reading->findChild<QComboBox *>(u"readingLetterSpacing"_s);
+        auto *width = reading->findChild<QComboBox *>(u"readingLineWidth"_s);
+        spacing->setCurrentIndex(1);
+        emit spacing->activated(1);
+        QCOMPARE(preview->font().letterSpacing(), ReadingLook::kWideLetterSpacing);
+        QCOMPARE(SharedPreUtils::getReadingLetterSpacingWide(), true);
+        const int index70 = width->findText(S::current().text_reading_characters(70));
+        width->setCurrentIndex(index70);
+        emit width->activated(index70);
+        QCOMPARE(m_app->readingLook()->lineWidth(), 70);
+        QCOMPARE(SharedPreUtils::getReadingLineWidth(), 70);
+        const QRect column = preview->viewport()->geometry();
+        QVERIFY2(column.left() > 0 && qAbs(column.left() - (preview->width() - column.right() - 1)) <= 2,
+                 qPrintable(u"%1 %2 %3"_s.arg(column.left()).arg(column.right()).arg(preview->width())));
+        QVERIFY(column.width() < preview->width() - 100);
+
+        // The program's own reading fonts are offered first.
         const int andika = family->findText(u"Andika"_s);
         if (andika < 0)
             QSKIP("Andika is not among the fonts (fonts-sil-andika)");
@@ -372,11 +394,6 @@ private slots:
         QCOMPARE(m_app->readingLook()->fontFamily(), u"Andika"_s);
         QCOMPARE(QFontInfo(preview->font()).family(), u"Andika"_s);
         QCOMPARE(SharedPreUtils::getReadingFont(), u"Andika"_s);
-        family->setCurrentIndex(0);
-        emit family->activated(0);
-        size->setCurrentIndex(0);
-        emit size->activated(0);
-        QCOMPARE(preview->font(), interfaceFont);
     }
 
     void escapeGivesTheFocusBackToTheEntryThatOpenedTheScreen_data()

@@ -244,6 +244,9 @@ def reading_screen(t):
     return pushed_screen(t, t['title_reading'], label(t['text_reading_text_size']),
                          Control({p.ROLE_COMBO_BOX}, t['text_reading_interface_size']),
                          label(t['text_reading_font']), Control({p.ROLE_COMBO_BOX}, t['text_reading_interface_font']),
+                         label(t['text_reading_letter_spacing']),
+                         Control({p.ROLE_COMBO_BOX}, t['text_reading_spacing_normal']),
+                         label(t['text_reading_line_width']), Control({p.ROLE_COMBO_BOX}, t['text_reading_full_width']),
                          Control({p.ROLE_TEXT}, t['text_reading_preview']))
 
 

@@ -71,6 +71,43 @@ private slots:
         QCOMPARE(QFile(settingsPath()).size(), qint64(QByteArray("[General]\n" + stored + '\n').size()));
     }
 
+    // Letter spacing and line width as stored: anything unreadable is the default, logged.
+    void spacingAndLineWidthAreReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<int>("lineWidth");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("nothing stored") << QByteArray() << false << 0 << QString();
+        QTest::newRow("wide, 70 characters")
+            << QByteArray("key_reading_letter_spacing=true\nkey_reading_line_width=70") << true << 70 << QString();
+        QTest::newRow("a width out of range") << QByteArray("key_reading_line_width=5000") << false << 0
+                                              << u"read setting failed: key_reading_line_width: 5000 is not a number "
+                                                 u"of characters from 0 to 200"_s;
+        QTest::newRow("spacing neither true nor false")
+            << QByteArray("key_reading_letter_spacing=roomy") << false << 0
+            << u"read setting failed: key_reading_letter_spacing: roomy is not true or false"_s;
+    }
+    void spacingAndLineWidthAreReadBack()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, wide);
+        QFETCH(int, lineWidth);
+        QFETCH(QString, logged);
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\n" + stored + '\n');
+        file.close();
+        openStore();
+        const ReadingLook look;
+        QCOMPARE(look.wideLetterSpacing(), wide);
+        QCOMPARE(look.lineWidth(), lineWidth);
+        QCOMPARE(look.font().letterSpacing(), wide ? ReadingLook::kWideLetterSpacing : 0.0);
+        LogWriter::instance().flush();
+        if (!logged.isEmpty())
+            QCOMPARE(logText().count(u"  "_s + logged), 1);
+    }
+
     // The zoom keys step through the sizes from the size shown, are clamped at both ends, and
     // each change is stored for the next run.
     void zoomStepsThroughTheSizes_data()
