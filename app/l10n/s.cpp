@@ -486,6 +486,11 @@ QString S::text_reading_characters(int count) const
     return withArgument(text(u"text_reading_characters"_s), u"{count}", QString::number(count));
 }
 
+QString S::text_reading_line_focus() const
+{
+    return text(u"text_reading_line_focus"_s);
+}
+
 QString S::text_read_each_scan() const
 {
     return text(u"text_read_each_scan"_s);

@@ -250,10 +250,13 @@ HomePage::HomePage(QWidget *parent)
     connect(m_clear, &QToolButton::clicked, this, &HomePage::_clear);
     connect(m_speech, &SpeechController::changed, this, &HomePage::refresh);
     connect(m_speech, &SpeechController::spokenWordChanged, this, [this] {
-        if (const auto &spoken = m_speech->spokenWord())
+        if (const auto &spoken = m_speech->spokenWord()) {
             m_spokenWordMark->show(spoken->start, spoken->end, spoken->word);
-        else
+            m_textArea->setFocusPosition(scanned_text::documentPosition(m_textArea->document(), spoken->start));
+        } else {
             m_spokenWordMark->clear();
+            m_textArea->setFocusPosition(std::nullopt);
+        }
     });
     addKeys();
     retranslate();
@@ -301,6 +304,7 @@ void HomePage::zoom(int steps)
 void HomePage::showReadingLook()
 {
     m_textArea->setLineWidth(m_look ? m_look->lineWidth() : 0);
+    m_textArea->setLineFocus(m_look && m_look->lineFocus());
     const QFont font = m_look ? m_look->font() : QApplication::font();
     if (font == m_textArea->font())
         return;

@@ -7,6 +7,7 @@
 #include "widgets/scanned_text_area.h"
 #include "widgets/title_bar.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
@@ -49,6 +50,7 @@ ReadingPage::ReadingPage(QWidget *parent)
     , m_spacing(new QComboBox(this))
     , m_widthLabel(new QLabel(this))
     , m_width(new QComboBox(this))
+    , m_lineFocus(new QCheckBox(this))
     , m_previewLabel(new QLabel(this))
     , m_preview(new ScannedTextArea(this))
 {
@@ -58,6 +60,7 @@ ReadingPage::ReadingPage(QWidget *parent)
     m_font->setObjectName(u"readingFont"_s);
     m_spacing->setObjectName(u"readingLetterSpacing"_s);
     m_width->setObjectName(u"readingLineWidth"_s);
+    m_lineFocus->setObjectName(u"readingLineFocus"_s);
     m_preview->setObjectName(u"readingPreview"_s);
     m_preview->setReadOnly(true);
     m_preview->setTabChangesFocus(true);
@@ -81,6 +84,7 @@ ReadingPage::ReadingPage(QWidget *parent)
     choices->addWidget(m_spacing, 2, 1);
     choices->addWidget(m_widthLabel, 3, 0);
     choices->addWidget(m_width, 3, 1);
+    choices->addWidget(m_lineFocus, 4, 0, 1, 2);
     choices->setColumnStretch(1, 1);
     layout->addLayout(choices);
     auto *preview = new QVBoxLayout;
@@ -88,7 +92,7 @@ ReadingPage::ReadingPage(QWidget *parent)
     preview->addWidget(m_previewLabel);
     preview->addWidget(m_preview, 1);
     layout->addLayout(preview, 1);
-    setFocusOrder({m_titleBar->backButton(), m_size, m_font, m_spacing, m_width, m_preview});
+    setFocusOrder({m_titleBar->backButton(), m_size, m_font, m_spacing, m_width, m_lineFocus, m_preview});
 
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
@@ -105,6 +109,10 @@ ReadingPage::ReadingPage(QWidget *parent)
     connect(m_spacing, &QComboBox::activated, this, [this](int index) {
         if (m_look)
             m_look->setWideLetterSpacing(index == 1);
+    });
+    connect(m_lineFocus, &QCheckBox::clicked, this, [this](bool on) {
+        if (m_look)
+            m_look->setLineFocus(on);
     });
     connect(m_width, &QComboBox::activated, this, [this](int index) {
         if (m_look)
@@ -140,6 +148,7 @@ void ReadingPage::retranslate()
     m_spacing->setAccessibleName(texts.text_reading_letter_spacing());
     m_widthLabel->setText(texts.text_reading_line_width());
     m_width->setAccessibleName(texts.text_reading_line_width());
+    m_lineFocus->setText(texts.text_reading_line_focus());
     m_previewLabel->setText(texts.text_reading_preview());
     m_preview->setAccessibleName(texts.text_reading_preview());
     m_preview->setPlainText(texts.text_reading_preview_text());
@@ -181,6 +190,8 @@ void ReadingPage::showLook()
                                  : int(std::distance(std::begin(ReadingLook::kLineWidths), widthStep)) + 1);
     m_preview->setFont(m_look ? m_look->font() : font());
     m_preview->setLineWidth(width);
+    m_lineFocus->setChecked(m_look && m_look->lineFocus());
+    m_preview->setLineFocus(m_look && m_look->lineFocus());
 }
 
 } // namespace scrivio

@@ -2,6 +2,7 @@
 
 #include "navigation/page.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 
@@ -37,6 +38,7 @@ private:
     QComboBox *m_spacing;
     QLabel *m_widthLabel;
     QComboBox *m_width;
+    QCheckBox *m_lineFocus;
     QLabel *m_previewLabel;
     ScannedTextArea *m_preview;
     ReadingLook *m_look = nullptr;

@@ -27,6 +27,7 @@ ReadingLook::ReadingLook(QObject *parent)
     bundledFamilies();
     m_wideLetterSpacing = SharedPreUtils::getReadingLetterSpacingWide().value_or(false);
     m_lineWidth = SharedPreUtils::getReadingLineWidth().value_or(0);
+    m_lineFocus = SharedPreUtils::getReadingLineFocus().value_or(false);
     const QString family = SharedPreUtils::getReadingFont().value_or(QString());
     if (family.isEmpty() || QFontDatabase::families().contains(family))
         m_fontFamily = family;
@@ -73,6 +74,15 @@ void ReadingLook::setLineWidth(int characters)
         return;
     m_lineWidth = characters;
     SharedPreUtils::setReadingLineWidth(characters);
+    emit changed();
+}
+
+void ReadingLook::setLineFocus(bool on)
+{
+    if (on == m_lineFocus)
+        return;
+    m_lineFocus = on;
+    SharedPreUtils::setReadingLineFocus(on);
     emit changed();
 }
 

@@ -37,12 +37,15 @@ public:
     bool wideLetterSpacing() const { return m_wideLetterSpacing; }
     // At most about this many characters on a line; 0 is the full width.
     int lineWidth() const { return m_lineWidth; }
+    // Every line but the one being read, or the caret's, dimmed.
+    bool lineFocus() const { return m_lineFocus; }
     // The line widths offered besides the full width.
     static constexpr int kLineWidths[] = {50, 70, 90};
 
     void setTextSize(std::optional<double> points);
     void setWideLetterSpacing(bool wide);
     void setLineWidth(int characters);
+    void setLineFocus(bool on);
     void setFontFamily(const QString &family);
     // One step up or down kSizes from the size in use (current: the size shown now).
     void zoom(int steps, double current);
@@ -57,6 +60,7 @@ private:
     QString m_fontFamily;
     bool m_wideLetterSpacing = false;
     int m_lineWidth = 0;
+    bool m_lineFocus = false;
 };
 
 } // namespace scrivio

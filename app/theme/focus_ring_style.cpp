@@ -2,6 +2,7 @@
 
 #include "widgets/focus_ring.h"
 
+#include <QCheckBox>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -20,9 +21,10 @@ void FocusRingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
                                    const QWidget *widget) const
 {
     if (element == PE_FrameFocusRect) {
-        // Round the whole of a tool button: the frame it asks for hugs the icon.
-        const bool toolButton = qobject_cast<const QToolButton *>(widget);
-        paintFocusRing(*painter, toolButton ? widget->rect() : option->rect);
+        // Round the whole of a tool button or a check box: the frame they ask for hugs the icon
+        // or the label.
+        const bool whole = qobject_cast<const QToolButton *>(widget) || qobject_cast<const QCheckBox *>(widget);
+        paintFocusRing(*painter, whole ? widget->rect() : option->rect);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);

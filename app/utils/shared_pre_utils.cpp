@@ -265,6 +265,16 @@ bool SharedPreUtils::setReadingLineWidth(int characters)
     return settings && toldIfFailed(settings, settings->writeReal(QLatin1StringView(kReadingLineWidth), characters));
 }
 
+std::optional<bool> SharedPreUtils::getReadingLineFocus()
+{
+    return readFlag(kReadingLineFocus);
+}
+
+bool SharedPreUtils::setReadingLineFocus(bool on)
+{
+    return writeText(kReadingLineFocus, on ? u"true"_s : u"false"_s);
+}
+
 std::optional<QString> SharedPreUtils::getReadingFont()
 {
     return readText(kReadingFont, QString());

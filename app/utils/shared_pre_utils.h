@@ -26,6 +26,7 @@ public:
     static constexpr const char *kReadingFont = "key_reading_font";
     static constexpr const char *kReadingLetterSpacing = "key_reading_letter_spacing";
     static constexpr const char *kReadingLineWidth = "key_reading_line_width";
+    static constexpr const char *kReadingLineFocus = "key_reading_line_focus";
     static constexpr const char *kTrustedPen = "key_trusted_pen";
 
     static std::optional<QString> getAppLanguage();
@@ -77,6 +78,10 @@ public:
     static constexpr int kMaxLineWidth = 200;
     static std::optional<int> getReadingLineWidth();
     static bool setReadingLineWidth(int characters);
+    // Every line but the one being read (or the caret's) dimmed ("true"); absent, or any other
+    // text (logged), reads as false.
+    static std::optional<bool> getReadingLineFocus();
+    static bool setReadingLineFocus(bool on);
     static bool setTypeLineBreaks(bool asEnter);
 
     // The remembered pen: its record as compact JSON ({"id":...,"name":...,"confirmed":...}),

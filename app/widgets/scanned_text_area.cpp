@@ -13,8 +13,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
@@ -241,6 +244,55 @@ void ScannedTextArea::fitLineWidth()
     const int column = m_lineWidth * fontMetrics().averageCharWidth() + 2 * int(document()->documentMargin());
     const int side = m_lineWidth > 0 ? qMax(0, (width() - 2 * frameWidth() - column) / 2) : 0;
     setViewportMargins(side, 0, side, 0);
+}
+
+void ScannedTextArea::setLineFocus(bool on)
+{
+    if (on == m_lineFocus)
+        return;
+    m_lineFocus = on;
+    // The caret's line follows the caret; drawn anew wherever it goes.
+    if (on)
+        connect(this, &QPlainTextEdit::cursorPositionChanged, viewport(), qOverload<>(&QWidget::update),
+                Qt::UniqueConnection);
+    else
+        disconnect(this, &QPlainTextEdit::cursorPositionChanged, viewport(), qOverload<>(&QWidget::update));
+    viewport()->update();
+}
+
+void ScannedTextArea::setFocusPosition(std::optional<int> position)
+{
+    if (position == m_focusPosition)
+        return;
+    m_focusPosition = position;
+    if (m_lineFocus)
+        viewport()->update();
+}
+
+void ScannedTextArea::paintEvent(QPaintEvent *event)
+{
+    QPlainTextEdit::paintEvent(event);
+    if (!m_lineFocus)
+        return;
+    // The line in focus as laid out on the screen: its band keeps the text as it is, the rest of
+    // the view is veiled in the background's colour.
+    const int position = qBound(0, m_focusPosition.value_or(textCursor().position()), document()->characterCount() - 1);
+    const QTextBlock block = document()->findBlock(position);
+    QRectF band;
+    if (block.isValid() && block.layout() && block.layout()->lineCount() > 0) {
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+        const QRectF paragraph = blockBoundingGeometry(block).translated(contentOffset());
+        if (line.isValid())
+            band = QRectF(0, paragraph.top() + line.y(), viewport()->width(), line.height());
+    }
+    QColor veil = palette().color(QPalette::Base);
+    veil.setAlphaF(kLineFocusVeil);
+    QPainter painter(viewport());
+    const QRectF view = viewport()->rect();
+    painter.fillRect(QRectF(view.topLeft(), QPointF(view.right() + 1, band.isNull() ? view.bottom() + 1 : band.top())),
+                     veil);
+    if (!band.isNull())
+        painter.fillRect(QRectF(QPointF(view.left(), band.bottom()), view.bottomRight() + QPointF(1, 1)), veil);
 }
 
 void ScannedTextArea::resizeEvent(QResizeEvent *event)

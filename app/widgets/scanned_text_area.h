@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+#include <optional>
+
 namespace scrivio {
 
 class BLEResultProvider;
@@ -17,6 +19,9 @@ class ScannedTextHistory;
 class ScannedTextArea : public QPlainTextEdit {
     Q_OBJECT
 public:
+    // How much of the background's colour veils the lines out of focus.
+    static constexpr qreal kLineFocusVeil = 0.6;
+
     explicit ScannedTextArea(QWidget *parent = nullptr);
 
     // Shows the scanned text's document and keeps the area in step with appends: a pen's
@@ -31,6 +36,10 @@ public:
     // At most about this many characters of the font on a line, the column centred; 0 is the
     // full width.
     void setLineWidth(int characters);
+    // Dims every line but the one in focus: the line of the word being read (focusPosition, a
+    // document position), else the caret's.
+    void setLineFocus(bool on);
+    void setFocusPosition(std::optional<int> position);
 
 signals:
     // The user asked to hear the text between two document positions (to < 0: to the end),
@@ -45,6 +54,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
@@ -60,6 +70,8 @@ private:
     bool m_followingScans = false;     // the caret or the view was at the end when a scan came
     int m_zoomDelta = 0;               // wheel angle not yet a whole step (touchpads send little)
     int m_lineWidth = 0;               // characters; 0: the full width
+    bool m_lineFocus = false;
+    std::optional<int> m_focusPosition; // the word being read; none: the caret
 };
 
 } // namespace scrivio

@@ -18,6 +18,7 @@
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
 #include "state/language_provider.h"
+#include "state/reading_look.h"
 #include "state/scanned_text_document.h"
 #include "state/speech_controller.h"
 #include "state/type_into_apps_provider.h"
@@ -844,6 +845,39 @@ private slots:
         QTest::keyClick(area, Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(area->font().pointSizeF(), interfaceSize);
         QCOMPARE(SharedPreUtils::getReadingTextSize(), std::nullopt);
+    }
+
+    // With the line focus on, every line but the caret's, or the one being read, is veiled.
+    void theLineFocusDimsAllButTheLineInFocus()
+    {
+        openHome();
+        scanned_text::load(m_app->bleResultProvider()->textModel(), u"Line one\nLine two\nLine three\nLine four"_s);
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        area->setFocus();
+        area->moveCursor(QTextCursor::Start);
+        m_app->readingLook()->setLineFocus(true);
+        QCOMPARE(SharedPreUtils::getReadingLineFocus(), true);
+        const QRgb background = area->palette().color(QPalette::Base).rgb();
+        // The strongest contrast with the background within the line of a position.
+        const auto ink = [&](int position) {
+            QTextCursor at(area->document());
+            at.setPosition(position);
+            const QRect line = area->cursorRect(at);
+            const QImage view = area->viewport()->grab().toImage();
+            double strongest = 1;
+            for (int y = line.top() + 1; y < line.bottom(); ++y) {
+                for (int x = 0; x < 80 * view.devicePixelRatio(); ++x)
+                    strongest =
+                        std::max(strongest, contrast(view.pixel(x, int(y * view.devicePixelRatio())), background));
+            }
+            return strongest;
+        };
+        const int third = int(QStringLiteral("Line one\nLine two\n").size()) + 1;
+        QVERIFY2(ink(0) > 2 * ink(third), qPrintable(u"%1 %2"_s.arg(ink(0)).arg(ink(third))));
+        area->setFocusPosition(third); // the word being read
+        QVERIFY2(ink(third) > 2 * ink(0), qPrintable(u"%1 %2"_s.arg(ink(third)).arg(ink(0))));
+        m_app->readingLook()->setLineFocus(false);
+        QVERIFY2(ink(0) > 10 && ink(third) > 10, qPrintable(u"%1 %2"_s.arg(ink(0)).arg(ink(third)))); // none veiled
     }
 
     // A new scan comes into view while the view or the caret is at the end; scrolled up to read
