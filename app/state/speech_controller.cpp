@@ -98,6 +98,8 @@ void SpeechController::_initTTS()
         LoggerUtils::d(u"tts play complete:"_s + ttsStateText(self->m_ttsState));
         self->forgetSpokenWord(); // also while the paused utterance still has to be stopped
         if (self->m_ttsState == TtsState::paused) {
+            // The utterance is over whatever the engine says to the stop: it ended.
+            self->m_engineBusy = false;
             self->_stopAudio();
             return;
         }

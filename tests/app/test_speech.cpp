@@ -298,6 +298,20 @@ private slots:
             QCOMPARE(logText().count(u"  "_s + logged), 1);
     }
 
+    // An engine that completes a paused utterance (it ended meanwhile) is stopped, and the next
+    // scan is read as usual: nothing waits for an end that already came.
+    void aScanAfterACompletionWhilePausedIsRead()
+    {
+        withVoices();
+        scan(u"One. "_s);
+        m_engine->onStart();
+        m_engine->onPause();
+        m_engine->onCompletion();
+        QCOMPARE(m_speech->ttsState(), TtsState::stopped);
+        scan(u"Two. "_s);
+        QCOMPARE(spoken().last(), u"Two. "_s);
+    }
+
     // A failing engine drops the waiting scans with one log line; the next scan is read as usual.
     void anEngineErrorDropsTheWaitingScans()
     {
