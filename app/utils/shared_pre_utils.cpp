@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +78,25 @@ std::optional<bool> readFlag(const char *key)
         LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(key) + u": "_s + *stored
                        + u" is not true or false"_s);
     return *stored == u"true"_s;
+}
+
+// A number stored under key that valid takes; none when absent, unreadable or not valid (both
+// logged: "<value> is not <what>").
+std::optional<double> readNumber(const char *key, const QString &what, const std::function<bool(double)> &valid)
+{
+    const auto settings = store(key);
+    if (!settings)
+        return std::nullopt;
+    const auto stored = settings->readReal(QLatin1StringView(key));
+    if (stored.state == StoredValue<double>::State::Absent)
+        return std::nullopt;
+    const auto number = valueOrDefault(key, stored, 0.0);
+    if (number && (!std::isfinite(*number) || !valid(*number))) {
+        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(key) + u": "_s + QString::number(*number)
+                       + u" is not "_s + what);
+        return std::nullopt;
+    }
+    return number;
 }
 
 constexpr double kDefaultPlaySpeed = 0.5;
@@ -205,21 +225,10 @@ bool SharedPreUtils::setReadEachScan(bool on)
 
 std::optional<double> SharedPreUtils::getReadingTextSize()
 {
-    const auto settings = store(kReadingTextSize);
-    if (!settings)
-        return std::nullopt;
-    const auto stored = settings->readReal(QLatin1StringView(kReadingTextSize));
-    if (stored.state == StoredValue<double>::State::Absent)
-        return std::nullopt;
-    const auto size = valueOrDefault(kReadingTextSize, stored, 0.0);
-    if (size == 0.0)
-        return std::nullopt;
-    if (size && (!std::isfinite(*size) || *size < kMinTextSize || *size > kMaxTextSize)) {
-        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(kReadingTextSize) + u": "_s
-                       + QString::number(*size) + u" is not a text size from 8 to 48"_s);
-        return std::nullopt;
-    }
-    return size;
+    const auto size = readNumber(kReadingTextSize, u"a text size from 8 to 48"_s, [](double points) {
+        return points == 0 || (points >= kMinTextSize && points <= kMaxTextSize);
+    });
+    return size == 0.0 ? std::nullopt : size;
 }
 
 bool SharedPreUtils::setReadingTextSize(std::optional<double> points)
@@ -243,18 +252,10 @@ bool SharedPreUtils::setReadingLetterSpacingWide(bool wide)
 
 std::optional<int> SharedPreUtils::getReadingLineWidth()
 {
-    const auto settings = store(kReadingLineWidth);
-    if (!settings)
-        return std::nullopt;
-    const auto width = valueOrDefault(kReadingLineWidth, settings->readReal(QLatin1StringView(kReadingLineWidth)), 0.0);
-    if (!width)
-        return std::nullopt;
-    if (!std::isfinite(*width) || *width < 0 || *width > kMaxLineWidth || *width != std::floor(*width)) {
-        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(kReadingLineWidth) + u": "_s
-                       + QString::number(*width) + u" is not a number of characters from 0 to 200"_s);
-        return 0;
-    }
-    return int(*width);
+    const auto width = readNumber(kReadingLineWidth, u"a number of characters from 0 to 200"_s, [](double characters) {
+        return characters >= 0 && characters <= kMaxLineWidth && characters == std::floor(characters);
+    });
+    return width ? std::optional<int>(int(*width)) : std::nullopt;
 }
 
 bool SharedPreUtils::setReadingLineWidth(int characters)

@@ -57,11 +57,7 @@ private slots:
         QFETCH(std::optional<double>, size);
         QFETCH(bool, interfaceFont);
         QFETCH(QString, logged);
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[General]\n" + stored + '\n');
-        file.close();
-        openStore();
+        QVERIFY(storeSettings(stored));
         const ReadingLook look;
         QCOMPARE(look.textSize(), size);
         QCOMPARE(look.fontFamily().isEmpty(), interfaceFont);
@@ -94,11 +90,7 @@ private slots:
         QFETCH(bool, wide);
         QFETCH(int, lineWidth);
         QFETCH(QString, logged);
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[General]\n" + stored + '\n');
-        file.close();
-        openStore();
+        QVERIFY(storeSettings(stored));
         const ReadingLook look;
         QCOMPARE(look.wideLetterSpacing(), wide);
         QCOMPARE(look.lineWidth(), lineWidth);
@@ -142,6 +134,16 @@ private slots:
 
 private:
     QString settingsPath() const { return m_folder->filePath(u"settings.ini"_s); }
+    // A settings file holding these lines, as a run reads it.
+    [[nodiscard]] bool storeSettings(const QByteArray &lines)
+    {
+        QFile file(settingsPath());
+        if (!file.open(QIODevice::WriteOnly) || file.write("[General]\n" + lines + '\n') < 0)
+            return false;
+        file.close();
+        openStore();
+        return true;
+    }
     void openStore()
     {
         m_registry.add<platform::PreferenceStore>(
