@@ -245,11 +245,16 @@ void ScannedTextAccessible::scrollToSubstring(int startIndex, int endIndex)
 
 QString ScannedTextAccessible::attributes(int offset, int *startOffset, int *endOffset) const
 {
-    // One plain text: no attributes of its own anywhere.
+    // One plain text in the area's font (the reader's size and family), the same everywhere; in
+    // the form Qt's accessibility bridges read: "name:value;", names and values escaped.
     Q_UNUSED(offset);
     *startOffset = 0;
     *endOffset = characterCount();
-    return {};
+    const QFont font = area()->font();
+    QString family = font.families().value(0, font.family());
+    for (const QChar special : {u'\\', u':', u',', u'=', u';', u'"'})
+        family.replace(special, u'\\' + QString(special));
+    return QStringLiteral("font-family:\"%1\";font-size:%2pt;").arg(family).arg(qRound(font.pointSizeF()));
 }
 
 void ScannedTextAccessible::deleteText(int startOffset, int endOffset)

@@ -842,6 +842,17 @@ private slots:
         QApplication::sendEvent(area->viewport(), &wheel);
         QVERIFY(area->font().pointSizeF() > larger);
         QVERIFY(area->viewport()->rect().contains(area->cursorRect()));
+        // Assistive technology reads the size and family from the text's attributes.
+        QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(area)->textInterface();
+        int start = -1;
+        int end = -1;
+        const QString attributes = text->attributes(3, &start, &end);
+        QVERIFY2(attributes.contains(u"font-size:%1pt;"_s.arg(qRound(area->font().pointSizeF()))),
+                 qPrintable(attributes));
+        QVERIFY2(attributes.contains(u"font-family:\""_s + area->font().families().value(0, area->font().family())),
+                 qPrintable(attributes));
+        QCOMPARE(start, 0);
+        QCOMPARE(end, text->characterCount());
         QTest::keyClick(area, Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(area->font().pointSizeF(), interfaceSize);
         QCOMPARE(SharedPreUtils::getReadingTextSize(), std::nullopt);
