@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +36,15 @@ QStringList offeredFamilies()
             families.append(family);
     }
     return families;
+}
+
+// The row of value in a list whose first row is the default and the others choices: -1 when
+// value is none of them.
+template<class T, std::size_t N>
+int choiceRow(const T (&choices)[N], T value)
+{
+    const auto found = std::find(std::begin(choices), std::end(choices), value);
+    return found == std::end(choices) ? -1 : int(std::distance(std::begin(choices), found)) + 1;
 }
 
 } // namespace
@@ -171,23 +181,14 @@ void ReadingPage::retranslate()
 
 void ReadingPage::showLook()
 {
+    // A size or width between the choices (written into the settings file by hand) shows none.
     const std::optional<double> size = m_look ? m_look->textSize() : std::nullopt;
-    const auto step = size ? std::find(std::begin(ReadingLook::kSizes), std::end(ReadingLook::kSizes), *size)
-                           : std::end(ReadingLook::kSizes);
-    // A size between the steps (from an earlier release, or typed into the settings) shows none.
-    m_size->setCurrentIndex(!size ? 0
-                                : step == std::end(ReadingLook::kSizes)
-                                ? -1
-                                : int(std::distance(std::begin(ReadingLook::kSizes), step)) + 1);
+    m_size->setCurrentIndex(size ? choiceRow(ReadingLook::kSizes, *size) : 0);
     const QString family = m_look ? m_look->fontFamily() : QString();
     m_font->setCurrentIndex(family.isEmpty() ? 0 : m_font->findText(family));
     m_spacing->setCurrentIndex(m_look && m_look->wideLetterSpacing() ? 1 : 0);
     const int width = m_look ? m_look->lineWidth() : 0;
-    const auto widthStep = std::find(std::begin(ReadingLook::kLineWidths), std::end(ReadingLook::kLineWidths), width);
-    m_width->setCurrentIndex(width == 0 ? 0
-                                 : widthStep == std::end(ReadingLook::kLineWidths)
-                                 ? -1
-                                 : int(std::distance(std::begin(ReadingLook::kLineWidths), widthStep)) + 1);
+    m_width->setCurrentIndex(width > 0 ? choiceRow(ReadingLook::kLineWidths, width) : 0);
     m_preview->setFont(m_look ? m_look->font() : font());
     m_preview->setLineWidth(width);
     m_lineFocus->setChecked(m_look && m_look->lineFocus());
