@@ -491,6 +491,21 @@ QString S::text_reading_line_focus() const
     return text(u"text_reading_line_focus"_s);
 }
 
+QString S::text_reading_mark() const
+{
+    return text(u"text_reading_mark"_s);
+}
+
+QString S::text_reading_mark_word() const
+{
+    return text(u"text_reading_mark_word"_s);
+}
+
+QString S::text_reading_mark_sentence() const
+{
+    return text(u"text_reading_mark_sentence"_s);
+}
+
 QString S::text_read_each_scan() const
 {
     return text(u"text_read_each_scan"_s);

@@ -105,6 +105,9 @@ public:
     QString text_reading_full_width() const;
     QString text_reading_characters(int count) const;
     QString text_reading_line_focus() const;
+    QString text_reading_mark() const;
+    QString text_reading_mark_word() const;
+    QString text_reading_mark_sentence() const;
     QString text_read_each_scan() const;
     QString text_read_from_here() const;
     QString text_read_selection() const;

@@ -305,6 +305,7 @@ void HomePage::showReadingLook()
 {
     m_textArea->setLineWidth(m_look ? m_look->lineWidth() : 0);
     m_textArea->setLineFocus(m_look && m_look->lineFocus());
+    m_spokenWordMark->setSentenceShown(m_look && m_look->markSentence());
     const QFont font = m_look ? m_look->font() : QApplication::font();
     if (font == m_textArea->font())
         return;

@@ -61,6 +61,8 @@ ReadingPage::ReadingPage(QWidget *parent)
     , m_widthLabel(new QLabel(this))
     , m_width(new QComboBox(this))
     , m_lineFocus(new QCheckBox(this))
+    , m_markLabel(new QLabel(this))
+    , m_mark(new QComboBox(this))
     , m_previewLabel(new QLabel(this))
     , m_preview(new ScannedTextArea(this))
 {
@@ -71,6 +73,8 @@ ReadingPage::ReadingPage(QWidget *parent)
     m_spacing->setObjectName(u"readingLetterSpacing"_s);
     m_width->setObjectName(u"readingLineWidth"_s);
     m_lineFocus->setObjectName(u"readingLineFocus"_s);
+    m_mark->setObjectName(u"readingMark"_s);
+    m_markLabel->setBuddy(m_mark);
     m_preview->setObjectName(u"readingPreview"_s);
     m_preview->setReadOnly(true);
     m_preview->setTabChangesFocus(true);
@@ -94,7 +98,9 @@ ReadingPage::ReadingPage(QWidget *parent)
     choices->addWidget(m_spacing, 2, 1);
     choices->addWidget(m_widthLabel, 3, 0);
     choices->addWidget(m_width, 3, 1);
-    choices->addWidget(m_lineFocus, 4, 0, 1, 2);
+    choices->addWidget(m_markLabel, 4, 0);
+    choices->addWidget(m_mark, 4, 1);
+    choices->addWidget(m_lineFocus, 5, 0, 1, 2);
     choices->setColumnStretch(1, 1);
     layout->addLayout(choices);
     auto *preview = new QVBoxLayout;
@@ -102,7 +108,7 @@ ReadingPage::ReadingPage(QWidget *parent)
     preview->addWidget(m_previewLabel);
     preview->addWidget(m_preview, 1);
     layout->addLayout(preview, 1);
-    setFocusOrder({m_titleBar->backButton(), m_size, m_font, m_spacing, m_width, m_lineFocus, m_preview});
+    setFocusOrder({m_titleBar->backButton(), m_size, m_font, m_spacing, m_width, m_mark, m_lineFocus, m_preview});
 
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
@@ -119,6 +125,10 @@ ReadingPage::ReadingPage(QWidget *parent)
     connect(m_spacing, &QComboBox::activated, this, [this](int index) {
         if (m_look)
             m_look->setWideLetterSpacing(index == 1);
+    });
+    connect(m_mark, &QComboBox::activated, this, [this](int index) {
+        if (m_look)
+            m_look->setMarkSentence(index == 1);
     });
     connect(m_lineFocus, &QCheckBox::clicked, this, [this](bool on) {
         if (m_look)
@@ -158,6 +168,10 @@ void ReadingPage::retranslate()
     m_spacing->setAccessibleName(texts.text_reading_letter_spacing());
     m_widthLabel->setText(texts.text_reading_line_width());
     m_width->setAccessibleName(texts.text_reading_line_width());
+    m_markLabel->setText(texts.text_reading_mark());
+    m_mark->setAccessibleName(texts.text_reading_mark());
+    m_mark->clear();
+    m_mark->addItems({texts.text_reading_mark_word(), texts.text_reading_mark_sentence()});
     m_lineFocus->setText(texts.text_reading_line_focus());
     m_previewLabel->setText(texts.text_reading_preview());
     m_preview->setAccessibleName(texts.text_reading_preview());
@@ -191,6 +205,7 @@ void ReadingPage::showLook()
     m_width->setCurrentIndex(width > 0 ? choiceRow(ReadingLook::kLineWidths, width) : 0);
     m_preview->setFont(m_look ? m_look->font() : font());
     m_preview->setLineWidth(width);
+    m_mark->setCurrentIndex(m_look && m_look->markSentence() ? 1 : 0);
     m_lineFocus->setChecked(m_look && m_look->lineFocus());
     m_preview->setLineFocus(m_look && m_look->lineFocus());
 }

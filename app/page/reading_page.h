@@ -39,6 +39,8 @@ private:
     QLabel *m_widthLabel;
     QComboBox *m_width;
     QCheckBox *m_lineFocus;
+    QLabel *m_markLabel;
+    QComboBox *m_mark;
     QLabel *m_previewLabel;
     ScannedTextArea *m_preview;
     ReadingLook *m_look = nullptr;

@@ -28,6 +28,7 @@ ReadingLook::ReadingLook(QObject *parent)
     m_wideLetterSpacing = SharedPreUtils::getReadingLetterSpacingWide().value_or(false);
     m_lineWidth = SharedPreUtils::getReadingLineWidth().value_or(0);
     m_lineFocus = SharedPreUtils::getReadingLineFocus().value_or(false);
+    m_markSentence = SharedPreUtils::getReadingMarkSentence().value_or(false);
     const QString family = SharedPreUtils::getReadingFont().value_or(QString());
     if (family.isEmpty() || QFontDatabase::families().contains(family))
         m_fontFamily = family;
@@ -83,6 +84,15 @@ void ReadingLook::setLineFocus(bool on)
         return;
     m_lineFocus = on;
     SharedPreUtils::setReadingLineFocus(on);
+    emit changed();
+}
+
+void ReadingLook::setMarkSentence(bool sentence)
+{
+    if (sentence == m_markSentence)
+        return;
+    m_markSentence = sentence;
+    SharedPreUtils::setReadingMarkSentence(sentence);
     emit changed();
 }
 

@@ -39,6 +39,8 @@ public:
     int lineWidth() const { return m_lineWidth; }
     // Every line but the one being read, or the caret's, dimmed.
     bool lineFocus() const { return m_lineFocus; }
+    // The word being read is marked in its sentence, not alone.
+    bool markSentence() const { return m_markSentence; }
     // The line widths offered besides the full width.
     static constexpr int kLineWidths[] = {50, 70, 90};
 
@@ -46,6 +48,7 @@ public:
     void setWideLetterSpacing(bool wide);
     void setLineWidth(int characters);
     void setLineFocus(bool on);
+    void setMarkSentence(bool sentence);
     void setFontFamily(const QString &family);
     // One step up or down kSizes from the size in use (current: the size shown now).
     void zoom(int steps, double current);
@@ -61,6 +64,7 @@ private:
     bool m_wideLetterSpacing = false;
     int m_lineWidth = 0;
     bool m_lineFocus = false;
+    bool m_markSentence = false;
 };
 
 } // namespace scrivio

@@ -58,6 +58,11 @@ QString textAreaStyle(const QString &objectName, const QColor &background)
         .arg(focusRingColor().name());
 }
 
+QColor spokenSentenceMarkColor()
+{
+    return QColor(0xFFF1B8);
+}
+
 QColor spokenWordMarkColor()
 {
     return QColor(kSpokenWordMark);

@@ -17,6 +17,9 @@ QString textAreaStyle(const QString &objectName, const QColor &background);
 // the selection, that stands out at better than 3:1 from the text area's grey and leaves the
 // text on it readable at better than 4.5:1.
 QColor spokenWordMarkColor();
+// The lighter mark of the sentence around the word being read: the text on it keeps better than
+// 7:1, and the word's mark stands out from it at better than 3:1.
+QColor spokenSentenceMarkColor();
 // Installs the theme for the whole application.
 void applyAppTheme();
 

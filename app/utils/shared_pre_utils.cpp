@@ -276,6 +276,22 @@ bool SharedPreUtils::setReadingLineFocus(bool on)
     return writeText(kReadingLineFocus, on ? u"true"_s : u"false"_s);
 }
 
+std::optional<bool> SharedPreUtils::getReadingMarkSentence()
+{
+    const auto stored = readText(kReadingMark, u"word"_s);
+    if (!stored)
+        return std::nullopt;
+    if (*stored != u"word"_s && *stored != u"sentence"_s)
+        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(kReadingMark) + u": "_s + *stored
+                       + u" is not word or sentence"_s);
+    return *stored == u"sentence"_s;
+}
+
+bool SharedPreUtils::setReadingMarkSentence(bool sentence)
+{
+    return writeText(kReadingMark, sentence ? u"sentence"_s : u"word"_s);
+}
+
 std::optional<QString> SharedPreUtils::getReadingFont()
 {
     return readText(kReadingFont, QString());

@@ -27,6 +27,7 @@ public:
     static constexpr const char *kReadingLetterSpacing = "key_reading_letter_spacing";
     static constexpr const char *kReadingLineWidth = "key_reading_line_width";
     static constexpr const char *kReadingLineFocus = "key_reading_line_focus";
+    static constexpr const char *kReadingMark = "key_reading_mark";
     static constexpr const char *kTrustedPen = "key_trusted_pen";
 
     static std::optional<QString> getAppLanguage();
@@ -82,6 +83,10 @@ public:
     // text (logged), reads as false.
     static std::optional<bool> getReadingLineFocus();
     static bool setReadingLineFocus(bool on);
+    // The word being read marked with its sentence ("sentence") or alone ("word", also when
+    // absent; any other text is logged and read as "word").
+    static std::optional<bool> getReadingMarkSentence();
+    static bool setReadingMarkSentence(bool sentence);
     static bool setTypeLineBreaks(bool asEnter);
 
     // The remembered pen: its record as compact JSON ({"id":...,"name":...,"confirmed":...}),

@@ -16,6 +16,33 @@ namespace {
 // Tells the mark from the other extra selections of the area.
 constexpr int kSpokenWordMarkProperty = QTextFormat::UserProperty + 2;
 
+bool endsSentence(QChar c)
+{
+    return c == u'.' || c == u'?' || c == u'!' || c == u'\u3002' || c == u'\uFF1F' || c == u'\uFF01';
+}
+
+// The sentence of the paragraph that holds word: from after the sentence end before it (and
+// the spaces after that) to its own sentence end, or the paragraph's ends.
+QTextCursor sentenceAround(const QTextCursor &word)
+{
+    const QTextBlock block = word.document()->findBlock(word.selectionStart());
+    const QString text = block.text();
+    const int from = word.selectionStart() - block.position();
+    int start = from;
+    while (start > 0 && !endsSentence(text.at(start - 1)))
+        --start;
+    while (start < from && text.at(start).isSpace())
+        ++start;
+    int end = qMax(from, word.selectionEnd() - block.position());
+    while (end < text.size() && !endsSentence(text.at(end)))
+        ++end;
+    end = qMin(int(text.size()), end + 1);
+    QTextCursor sentence(word.document());
+    sentence.setPosition(block.position() + start);
+    sentence.setPosition(block.position() + end, QTextCursor::KeepAnchor);
+    return sentence;
+}
+
 } // namespace
 
 SpokenWordMark::SpokenWordMark(QPlainTextEdit *area)
@@ -53,11 +80,19 @@ void SpokenWordMark::clear()
 
 void SpokenWordMark::keepInView()
 {
+    // The word's mark is the last of the marks.
     const auto selections = m_area->extraSelections();
-    for (const QTextEdit::ExtraSelection &selection : selections) {
-        if (selection.format.hasProperty(kSpokenWordMarkProperty))
-            scrollIntoView(selection.cursor.selectionStart());
+    for (auto selection = selections.crbegin(); selection != selections.crend(); ++selection) {
+        if (selection->format.hasProperty(kSpokenWordMarkProperty)) {
+            scrollIntoView(selection->cursor.selectionStart());
+            return;
+        }
     }
+}
+
+void SpokenWordMark::setSentenceShown(bool shown)
+{
+    m_sentenceShown = shown;
 }
 
 void SpokenWordMark::setMark(const QTextCursor &range)
@@ -68,6 +103,14 @@ void SpokenWordMark::setMark(const QTextCursor &range)
     });
     if (range.isNull() && removed == 0)
         return; // nothing to repaint
+    if (!range.isNull() && m_sentenceShown) {
+        // Before the word's mark: the word is drawn over it.
+        QTextEdit::ExtraSelection sentence;
+        sentence.cursor = sentenceAround(range);
+        sentence.format.setBackground(spokenSentenceMarkColor());
+        sentence.format.setProperty(kSpokenWordMarkProperty, true);
+        selections.append(sentence);
+    }
     if (!range.isNull()) {
         QTextEdit::ExtraSelection mark;
         mark.cursor = range;

@@ -24,6 +24,8 @@ public:
     void clear();
     // Scrolls the marked word into view if it is out of sight (after the text's size changed).
     void keepInView();
+    // Also marks the sentence around the word, lighter, the word's mark inside it.
+    void setSentenceShown(bool shown);
 
 private:
     // Puts range as the mark among the area's extra selections; a null range only removes it.
@@ -32,6 +34,7 @@ private:
     void scrollIntoView(int position);
 
     QPlainTextEdit *m_area;
+    bool m_sentenceShown = false;
 };
 
 } // namespace scrivio

@@ -1379,6 +1379,29 @@ private slots:
         QCOMPARE(scrollBar->value(), after);
     }
 
+    // Marked with its sentence, the word being read lies on a lighter band over its sentence,
+    // which leaves the text readable and the word's mark standing out.
+    void theWordCanBeMarkedInItsSentence()
+    {
+        openHome();
+        m_app->readingLook()->setMarkSentence(true);
+        QCOMPARE(SharedPreUtils::getReadingMarkSentence(), true);
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        const QString spoken = startReading(u"First one. The second sentence here. Third."_s);
+        speak(spoken, u"second"_s);
+        QStringList marked;
+        for (const QTextEdit::ExtraSelection &selection : area->extraSelections())
+            marked.append(selection.cursor.selectedText());
+        QCOMPARE(marked, (QStringList{u"The second sentence here."_s, u"second"_s}));
+        const QRgb text = area->palette().color(QPalette::Text).rgb();
+        QVERIFY(contrast(text, spokenSentenceMarkColor().rgb()) >= 7.0);
+        QVERIFY(contrast(spokenWordMarkColor().rgb(), spokenSentenceMarkColor().rgb()) >= 3.0);
+        m_app->readingLook()->setMarkSentence(false);
+        speak(spoken, u"here"_s);
+        QCOMPARE(area->extraSelections().size(), 1);
+        QCOMPARE(markedRange().selectedText(), u"here"_s);
+    }
+
     void theSpokenWordMarkIsReadableAndUnlikeTheSelection()
     {
         openHome();

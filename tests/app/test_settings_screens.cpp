@@ -280,8 +280,8 @@ private slots:
                                                  u"aboutEntry"_s};
         QTest::newRow("reading") << u"reading"_s
                                  << QStringList{u"backButton"_s,           u"readingTextSize"_s,  u"readingFont"_s,
-                                                u"readingLetterSpacing"_s, u"readingLineWidth"_s, u"readingLineFocus"_s,
-                                                u"readingPreview"_s};
+                                                u"readingLetterSpacing"_s, u"readingLineWidth"_s, u"readingMark"_s,
+                                                u"readingLineFocus"_s,     u"readingPreview"_s};
         // The list opens on its current choice and is one stop.
         QTest::newRow("interface language")
             << u"interface language"_s

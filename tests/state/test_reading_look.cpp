@@ -100,6 +100,30 @@ private slots:
             QCOMPARE(logText().count(u"  "_s + logged), 1);
     }
 
+    // The mark of the word being read, as stored: "sentence", "word", or anything else (logged) as "word".
+    void theMarkIsReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("sentence");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("nothing stored") << QByteArray() << false << QString();
+        QTest::newRow("sentence") << QByteArray("key_reading_mark=sentence") << true << QString();
+        QTest::newRow("word") << QByteArray("key_reading_mark=word") << false << QString();
+        QTest::newRow("unknown") << QByteArray("key_reading_mark=paragraph") << false
+                                 << u"read setting failed: key_reading_mark: paragraph is not word or sentence"_s;
+    }
+    void theMarkIsReadBack()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, sentence);
+        QFETCH(QString, logged);
+        QVERIFY(storeSettings(stored));
+        QCOMPARE(ReadingLook().markSentence(), sentence);
+        LogWriter::instance().flush();
+        if (!logged.isEmpty())
+            QCOMPARE(logText().count(u"  "_s + logged), 1);
+    }
+
     // The zoom keys step through the sizes from the size shown, are clamped at both ends, and
     // each change is stored for the next run.
     void zoomStepsThroughTheSizes_data()
