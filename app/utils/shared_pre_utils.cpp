@@ -99,6 +99,11 @@ std::optional<double> readNumber(const char *key, const QString &what, const std
     return number;
 }
 
+bool writeFlag(const char *key, bool on)
+{
+    return writeFlag(key, on);
+}
+
 constexpr double kDefaultPlaySpeed = 0.5;
 
 bool isPlaySpeed(double speed)
@@ -182,7 +187,7 @@ std::optional<bool> SharedPreUtils::getTypeIntoApps()
 
 bool SharedPreUtils::setTypeIntoApps(bool on)
 {
-    return writeText(kTypeIntoApps, on ? u"true"_s : u"false"_s);
+    return writeFlag(kTypeIntoApps, on);
 }
 
 std::optional<QString> SharedPreUtils::getTypeAfterScan()
@@ -210,7 +215,7 @@ std::optional<bool> SharedPreUtils::getTypeLineBreaks()
 
 bool SharedPreUtils::setTypeLineBreaks(bool asEnter)
 {
-    return writeText(kTypeLineBreaks, asEnter ? u"true"_s : u"false"_s);
+    return writeFlag(kTypeLineBreaks, asEnter);
 }
 
 std::optional<bool> SharedPreUtils::getReadEachScan()
@@ -220,7 +225,7 @@ std::optional<bool> SharedPreUtils::getReadEachScan()
 
 bool SharedPreUtils::setReadEachScan(bool on)
 {
-    return writeText(kReadEachScan, on ? u"true"_s : u"false"_s);
+    return writeFlag(kReadEachScan, on);
 }
 
 std::optional<double> SharedPreUtils::getReadingTextSize()
@@ -247,7 +252,7 @@ std::optional<bool> SharedPreUtils::getReadingLetterSpacingWide()
 
 bool SharedPreUtils::setReadingLetterSpacingWide(bool wide)
 {
-    return writeText(kReadingLetterSpacing, wide ? u"true"_s : u"false"_s);
+    return writeFlag(kReadingLetterSpacing, wide);
 }
 
 std::optional<int> SharedPreUtils::getReadingLineWidth()
@@ -273,7 +278,7 @@ std::optional<bool> SharedPreUtils::getReadingLineFocus()
 
 bool SharedPreUtils::setReadingLineFocus(bool on)
 {
-    return writeText(kReadingLineFocus, on ? u"true"_s : u"false"_s);
+    return writeFlag(kReadingLineFocus, on);
 }
 
 std::optional<bool> SharedPreUtils::getReadingMarkSentence()
