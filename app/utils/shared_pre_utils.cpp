@@ -101,7 +101,7 @@ std::optional<double> readNumber(const char *key, const QString &what, const std
 
 bool writeFlag(const char *key, bool on)
 {
-    return writeFlag(key, on);
+    return writeText(key, on ? u"true"_s : u"false"_s);
 }
 
 constexpr double kDefaultPlaySpeed = 0.5;
