@@ -17,6 +17,7 @@
 #include "state/session_file.h"
 #include "state/type_into_apps_provider.h"
 #include "theme/app_theme.h"
+#include "theme/theme_follower.h"
 #include "utils/idle_memory_trim.h"
 #include "utils/last_chance_save.h"
 #include "utils/logger_utils.h"
@@ -84,6 +85,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
 {
     setWindowTitle(u"Scrivio"_s);
     applyAppTheme();
+    new ThemeFollower(m_readingLook, this);
     QApplication::instance()->installEventFilter(new EnterActivatesButtons(this));
 
     m_overlay->raise();

@@ -4,6 +4,7 @@
 #include "page/home_page.h"
 #include "page/launch_logo.h"
 #include "state/language_provider.h"
+#include "theme/app_theme.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
 #include "utils/ui_utils.h"
@@ -39,9 +40,7 @@ MyHomePage::MyHomePage(std::chrono::milliseconds launchDuration, QWidget *parent
 {
     setObjectName(u"launchPage"_s);
     setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, Qt::white);
-    setPalette(background);
+    setThemeColor(this, QPalette::Window, &ThemeColors::window);
 
     m_image->setAlignment(Qt::AlignCenter);
     auto *layout = new QVBoxLayout(this);

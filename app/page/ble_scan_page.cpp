@@ -5,6 +5,7 @@
 #include "navigation/navigator.h"
 #include "state/ble_state_provider.h"
 #include "state/pen_link_owner.h"
+#include "theme/app_theme.h"
 #include "utils/logger_utils.h"
 #include "utils/ui_utils.h"
 #include "widgets/question_dialog.h"
@@ -45,7 +46,7 @@ BleScanPage::BleScanPage(QWidget *parent)
     m_searching->setAlignment(Qt::AlignHCenter);
     m_instructions->setAlignment(Qt::AlignHCenter);
     m_instructions->setWordWrap(true);
-    m_instructions->setStyleSheet(u"color: #79747E;"_s);
+    setThemeColor(m_instructions, QPalette::WindowText, &ThemeColors::secondaryText);
     QFont small = m_instructions->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     m_instructions->setFont(small);
@@ -53,9 +54,7 @@ BleScanPage::BleScanPage(QWidget *parent)
     panel->addWidget(m_instructions);
     m_otherPens->setObjectName(u"otherPens"_s);
     m_otherPens->setAutoFillBackground(true);
-    QPalette white = m_otherPens->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    m_otherPens->setPalette(white);
+    setThemeColor(m_otherPens, QPalette::Window, &ThemeColors::window);
     m_otherPens->hide(); // until another pen is found
     panel->addWidget(m_otherPens);
     panel->addStretch();

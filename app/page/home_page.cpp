@@ -65,20 +65,18 @@ Button *toolButton(const QString &name, const char *asset, QWidget *parent)
     button->setObjectName(name);
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
-    button->setIcon(QIcon(assetPixmap(QString::fromLatin1(asset), QSize(24, 24))));
+    setThemedIcon(button, QString::fromLatin1(asset), QSize(24, 24), &ThemeColors::accent);
     return button;
 }
 
 // A coloured band across the screen. A plain widget, not a QFrame: assistive technology takes a
 // QFrame for a window of its own, and a screen reader then drops the focus changes inside it.
-QWidget *band(const QString &name, const QColor &color, QWidget *parent)
+QWidget *band(const QString &name, QColor ThemeColors::*color, QWidget *parent)
 {
     auto *band = new QWidget(parent);
     band->setObjectName(name);
     band->setAutoFillBackground(true);
-    QPalette palette = band->palette();
-    palette.setColor(QPalette::Window, color);
-    band->setPalette(palette);
+    setThemeColor(band, QPalette::Window, color);
     return band;
 }
 
@@ -89,11 +87,11 @@ QWidget *band(const QString &name, const QColor &color, QWidget *parent)
 QString connectButtonStyle()
 {
     const int line = kFocusRingWidth;
-    return uR"(QPushButton { background: #6750A4; color: white; border: %1px solid transparent;
+    return uR"(QPushButton { background: %4; color: %5; border: %1px solid transparent;
         background-clip: padding; border-radius: %2px; padding: 6px 18px; }
         QPushButton:focus { border-style: double; border-color: %3; outline: none; })"_s.arg(3 * line)
         .arg(16 + 3 * line)
-        .arg(focusRingColor().name());
+        .arg(focusRingColor().name(), appColors().accent.name(), appColors().onAccent.name());
 }
 
 } // namespace
@@ -109,19 +107,19 @@ HomePage::HomePage(QWidget *parent)
     layout->setSpacing(0);
 
     // Connection row.
-    auto *connection = band(u"connectionRow"_s, QColor(0xEEEEEE), this);
+    auto *connection = band(u"connectionRow"_s, &ThemeColors::band, this);
     auto *connectionLayout = new QHBoxLayout(connection);
     connectionLayout->setContentsMargins(16, 6, 8, 6);
     m_connectionText = new QLabel(connection);
     m_connectionText->setObjectName(u"connectionText"_s);
     m_connect = new QPushButton(connection);
     m_connect->setObjectName(u"connectButton"_s);
-    m_connect->setStyleSheet(connectButtonStyle());
+    followTheme(m_connect, [this] { m_connect->setStyleSheet(connectButtonStyle()); });
     m_settings = new QToolButton(connection);
     m_settings->setObjectName(u"settingsButton"_s);
     m_settings->setAutoRaise(true);
     m_settings->setIconSize(QSize(40, 40));
-    m_settings->setIcon(QIcon(assetPixmap(u"assets/images/ic_more_n.png"_s, QSize(40, 40))));
+    setThemedIcon(m_settings, u"assets/images/ic_more_n.png"_s, QSize(40, 40), &ThemeColors::accent);
     connectionLayout->addWidget(m_connectionText);
     connectionLayout->addSpacing(12);
     connectionLayout->addWidget(m_connect);
@@ -130,7 +128,6 @@ HomePage::HomePage(QWidget *parent)
     layout->addWidget(connection);
 
     // Scan language and read voice rows.
-    const QPixmap arrow = assetPixmap(u"assets/images/bg_go.png"_s, QSize(16, 16));
     const auto languageRow = [&](const QString &name, QLabel *&label, QLabel *&value) {
         auto *row = new TapRow(this);
         row->setObjectName(name);
@@ -139,9 +136,9 @@ HomePage::HomePage(QWidget *parent)
         rowLayout->setContentsMargins(16, 0, 12, 0);
         label = new QLabel(row);
         value = new QLabel(row);
-        value->setStyleSheet(u"color: #6750A4;"_s);
+        setThemeColor(value, QPalette::WindowText, &ThemeColors::accent);
         auto *go = new QLabel(row);
-        go->setPixmap(arrow);
+        setThemedPixmap(go, u"assets/images/bg_go.png"_s, QSize(16, 16), &ThemeColors::secondaryText);
         rowLayout->addWidget(label, 1);
         rowLayout->addWidget(value);
         rowLayout->addSpacing(6);
@@ -171,20 +168,21 @@ HomePage::HomePage(QWidget *parent)
     layout->addWidget(typeIntoApps);
 
     // The text area.
-    auto *textBand = band(u"textBand"_s, QColor(0xF3F3F3), this);
+    auto *textBand = band(u"textBand"_s, &ThemeColors::textBand, this);
     auto *textLayout = new QVBoxLayout(textBand);
     textLayout->setContentsMargins(10, 6, 10, 6);
     m_textArea = new ScannedTextArea(textBand);
     m_textArea->setObjectName(u"scannedText"_s);
     m_textArea->setFrameShape(QFrame::NoFrame);
-    m_textArea->setStyleSheet(textAreaStyle(u"scannedText"_s, QColor(0xF3F3F3)));
+    followTheme(m_textArea,
+                [this] { m_textArea->setStyleSheet(textAreaStyle(u"scannedText"_s, appColors().textBand)); });
     m_textArea->setMinimumHeight(m_textArea->fontMetrics().lineSpacing() * 10);
     m_spokenWordMark = new SpokenWordMark(m_textArea);
     textLayout->addWidget(m_textArea);
     layout->addWidget(textBand, 1);
 
     // The tool row.
-    auto *tools = band(u"toolRow"_s, Qt::white, this);
+    auto *tools = band(u"toolRow"_s, &ThemeColors::window, this);
     auto *toolLayout = new QHBoxLayout(tools);
     toolLayout->setContentsMargins(8, 4, 8, 4);
     m_readAloud = toolButton<StateToolButton>(u"readAloudButton"_s, "assets/images/ic_box_played0_0.png", tools);
@@ -228,7 +226,7 @@ HomePage::HomePage(QWidget *parent)
     connect(m_speaking, &QMovie::frameChanged, this, [this] {
         QPixmap frame = m_speaking->currentPixmap();
         frame.setDevicePixelRatio(qreal(frame.width()) / 24);
-        m_readAloud->setIcon(QIcon(frame));
+        m_readAloud->setIcon(QIcon(themedPixmap(frame, &ThemeColors::accent)));
     });
 
     connect(m_connect, &QPushButton::clicked, this, &HomePage::_connectDevice);
@@ -502,7 +500,8 @@ void HomePage::refresh()
             m_speaking->start();
     } else {
         m_speaking->stop();
-        m_readAloud->setIcon(QIcon(assetPixmap(u"assets/images/ic_box_played0_0.png"_s, QSize(24, 24))));
+        m_readAloud->setIcon(
+            QIcon(themedAssetPixmap(u"assets/images/ic_box_played0_0.png"_s, QSize(24, 24), &ThemeColors::accent)));
     }
 }
 

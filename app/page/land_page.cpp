@@ -4,6 +4,7 @@
 #include "navigation/navigator.h"
 #include "state/language_provider.h"
 #include "state/speech_languages.h"
+#include "theme/app_theme.h"
 #include "utils/logger_utils.h"
 #include "utils/shared_pre_utils.h"
 #include "utils/ui_utils.h"
@@ -33,9 +34,7 @@ LandPage::LandPage(QString selectedName, std::optional<QList<platform::TtsVoice>
 {
     setObjectName(u"landPage"_s);
     setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(0xF3F3F3));
-    setPalette(grey);
+    setThemeColor(this, QPalette::Window, &ThemeColors::textBand);
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
             navigator->pop();
@@ -44,9 +43,7 @@ LandPage::LandPage(QString selectedName, std::optional<QList<platform::TtsVoice>
     m_list = new RowList;
     m_list->setObjectName(u"languageList"_s);
     m_list->setAutoFillBackground(true);
-    QPalette white = m_list->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    m_list->setPalette(white);
+    setThemeColor(m_list, QPalette::Window, &ThemeColors::window);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     // The list is the stop for Tab, not the area around it. The row with the focus stays in

@@ -78,7 +78,8 @@ ReadingPage::ReadingPage(QWidget *parent)
     m_preview->setObjectName(u"readingPreview"_s);
     m_preview->setReadOnly(true);
     m_preview->setTabChangesFocus(true);
-    m_preview->setStyleSheet(textAreaStyle(u"readingPreview"_s, QColor(0xF3F3F3)));
+    followTheme(m_preview,
+                [this] { m_preview->setStyleSheet(textAreaStyle(u"readingPreview"_s, appColors().textBand)); });
     m_sizeLabel->setBuddy(m_size);
     m_fontLabel->setBuddy(m_font);
     m_spacingLabel->setBuddy(m_spacing);

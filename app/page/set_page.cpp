@@ -9,6 +9,7 @@
 #include "state/language_provider.h"
 #include "state/pen_link_owner.h"
 #include "state/type_into_apps_provider.h"
+#include "theme/app_theme.h"
 #include "utils/ble/trusted_pen.h"
 #include "utils/shared_pre_utils.h"
 #include "utils/ui_utils.h"
@@ -43,9 +44,7 @@ QWidget *separator(QWidget *parent)
     auto *line = new QWidget(parent);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    QPalette lineColour = line->palette();
-    lineColour.setColor(QPalette::Window, QColor(0xE6E0E9));
-    line->setPalette(lineColour);
+    setThemeColor(line, QPalette::Window, &ThemeColors::divider);
     return line;
 }
 
@@ -59,7 +58,7 @@ TapRow *entry(QWidget *parent, QLabel *label, QLabel *value)
     if (value)
         layout->addWidget(value);
     auto *go = new QLabel(row);
-    go->setPixmap(assetPixmap(u"assets/images/bg_go.png"_s, QSize(16, 16)));
+    setThemedPixmap(go, u"assets/images/bg_go.png"_s, QSize(16, 16), &ThemeColors::secondaryText);
     layout->addWidget(go);
     return row;
 }

@@ -29,6 +29,12 @@ ReadingLook::ReadingLook(QObject *parent)
     m_lineWidth = SharedPreUtils::getReadingLineWidth().value_or(0);
     m_lineFocus = SharedPreUtils::getReadingLineFocus().value_or(false);
     m_markSentence = SharedPreUtils::getReadingMarkSentence().value_or(false);
+    const QString theme = SharedPreUtils::getReadingTheme().value_or(QString());
+    if (const auto named = colorThemeNamed(theme))
+        m_colorTheme = *named;
+    else if (!theme.isEmpty())
+        LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(SharedPreUtils::kReadingTheme) + u": "_s + theme
+                       + u" is not a colour theme"_s);
     const QString family = SharedPreUtils::getReadingFont().value_or(QString());
     if (family.isEmpty() || QFontDatabase::families().contains(family))
         m_fontFamily = family;
@@ -102,6 +108,15 @@ void ReadingLook::setFontFamily(const QString &family)
         return;
     m_fontFamily = family;
     SharedPreUtils::setReadingFont(family);
+    emit changed();
+}
+
+void ReadingLook::setColorTheme(ColorTheme theme)
+{
+    if (theme == m_colorTheme)
+        return;
+    m_colorTheme = theme;
+    SharedPreUtils::setReadingTheme(colorThemeName(theme));
     emit changed();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "color_theme_choice.h"
+
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -9,10 +11,11 @@
 
 namespace scrivio {
 
-// How the scanned text is shown to be read: its size, font, letter spacing and line width. Read from the settings when
-// made; a change is stored and told through changed(). A size outside what the text area takes,
-// or a font family that is not installed, reads as the default (logged once), and nothing is
-// written back until the user chooses.
+// How the scanned text is shown to be read: its size, font, letter spacing and line width, and the
+// program's colour theme. Read from the settings when made; a change is stored and told through
+// changed(). A size outside what the text area takes, a font family that is not installed or a
+// theme not known reads as the default (logged once), and nothing is written back until the user
+// chooses.
 class ReadingLook : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +53,8 @@ public:
     void setLineFocus(bool on);
     void setMarkSentence(bool sentence);
     void setFontFamily(const QString &family);
+    ColorTheme colorTheme() const { return m_colorTheme; }
+    void setColorTheme(ColorTheme theme);
     // One step up or down kSizes from the size in use (current: the size shown now).
     void zoom(int steps, double current);
     // Back to the interface's size.
@@ -65,6 +70,7 @@ private:
     int m_lineWidth = 0;
     bool m_lineFocus = false;
     bool m_markSentence = false;
+    ColorTheme m_colorTheme = ColorTheme::light;
 };
 
 } // namespace scrivio

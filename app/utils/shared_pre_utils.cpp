@@ -297,6 +297,16 @@ bool SharedPreUtils::setReadingMarkSentence(bool sentence)
     return writeText(kReadingMark, sentence ? u"sentence"_s : u"word"_s);
 }
 
+std::optional<QString> SharedPreUtils::getReadingTheme()
+{
+    return readText(kReadingTheme, QString());
+}
+
+bool SharedPreUtils::setReadingTheme(const QString &name)
+{
+    return writeText(kReadingTheme, name);
+}
+
 std::optional<QString> SharedPreUtils::getReadingFont()
 {
     return readText(kReadingFont, QString());

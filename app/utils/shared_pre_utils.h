@@ -28,6 +28,7 @@ public:
     static constexpr const char *kReadingLineWidth = "key_reading_line_width";
     static constexpr const char *kReadingLineFocus = "key_reading_line_focus";
     static constexpr const char *kReadingMark = "key_reading_mark";
+    static constexpr const char *kReadingTheme = "key_reading_theme";
     static constexpr const char *kTrustedPen = "key_trusted_pen";
 
     static std::optional<QString> getAppLanguage();
@@ -87,6 +88,9 @@ public:
     // absent; any other text is logged and read as "word").
     static std::optional<bool> getReadingMarkSentence();
     static bool setReadingMarkSentence(bool sentence);
+    // The colour theme's stored name; "" when none is stored.
+    static std::optional<QString> getReadingTheme();
+    static bool setReadingTheme(const QString &name);
     static bool setTypeLineBreaks(bool asEnter);
 
     // The remembered pen: its record as compact JSON ({"id":...,"name":...,"confirmed":...}),

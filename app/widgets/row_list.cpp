@@ -3,6 +3,7 @@
 #include "accessible_factory.h"
 #include "asset_images.h"
 #include "tap_row.h"
+#include "theme/app_theme.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -60,14 +61,18 @@ TapRow *RowList::addChoice(const QString &name, bool selected, int height)
     auto *row = new TapRow;
     row->setAccessibleName(name);
     row->setFixedHeight(height);
-    row->setStyleSheet(QStringLiteral("scrivio--TapRow { border-bottom: 1px solid #E6E0E9; }"));
+    followTheme(row, [row] {
+        row->setStyleSheet(
+            QStringLiteral("scrivio--TapRow { border-bottom: 1px solid %1; }").arg(appColors().divider.name()));
+    });
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(16, 0, 16, 0);
     rowLayout->addWidget(new QLabel(name, row), 1);
     if (selected) {
         auto *mark = new QLabel(row);
         mark->setObjectName(QStringLiteral("selectedMarker"));
-        mark->setPixmap(assetPixmap(QStringLiteral("assets/images/ic_list_Selected20.png"), QSize(24, 24)));
+        setThemedPixmap(mark, QStringLiteral("assets/images/ic_list_Selected20.png"), QSize(24, 24),
+                        &ThemeColors::accent);
         rowLayout->addWidget(mark);
         row->setSelected(true);
     }

@@ -49,6 +49,12 @@ SpokenWordMark::SpokenWordMark(QPlainTextEdit *area)
     : QObject(area)
     , m_area(area)
 {
+    // A mark shown while another theme comes is shown again in its colours.
+    followTheme(area, [this] {
+        const QTextCursor word = markedWord();
+        if (!word.isNull())
+            setMark(word);
+    });
 }
 
 void SpokenWordMark::show(int start, int end, const QString &word)
@@ -80,14 +86,20 @@ void SpokenWordMark::clear()
 
 void SpokenWordMark::keepInView()
 {
+    const QTextCursor word = markedWord();
+    if (!word.isNull())
+        scrollIntoView(word.selectionStart());
+}
+
+QTextCursor SpokenWordMark::markedWord() const
+{
     // The word's mark is the last of the marks.
     const auto selections = m_area->extraSelections();
     for (auto selection = selections.crbegin(); selection != selections.crend(); ++selection) {
-        if (selection->format.hasProperty(kSpokenWordMarkProperty)) {
-            scrollIntoView(selection->cursor.selectionStart());
-            return;
-        }
+        if (selection->format.hasProperty(kSpokenWordMarkProperty))
+            return selection->cursor;
     }
+    return {};
 }
 
 void SpokenWordMark::setSentenceShown(bool shown)
@@ -115,6 +127,7 @@ void SpokenWordMark::setMark(const QTextCursor &range)
         QTextEdit::ExtraSelection mark;
         mark.cursor = range;
         mark.format.setBackground(spokenWordMarkColor());
+        mark.format.setForeground(spokenWordTextColor());
         mark.format.setProperty(kSpokenWordMarkProperty, true);
         selections.append(mark);
     }

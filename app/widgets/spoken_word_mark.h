@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QTextCursor>
 
 class QPlainTextEdit;
 class QString;
-class QTextCursor;
 
 namespace scrivio {
 
@@ -28,6 +28,8 @@ public:
     void setSentenceShown(bool shown);
 
 private:
+    // The marked word; null when none is marked.
+    QTextCursor markedWord() const;
     // Puts range as the mark among the area's extra selections; a null range only removes it.
     void setMark(const QTextCursor &range);
     // Scrolls the line of position about a third down the view, if it is not in view.

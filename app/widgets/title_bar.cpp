@@ -20,24 +20,27 @@ TitleBar::TitleBar(QWidget *parent)
     setObjectName(u"titleBar"_s);
     setFixedHeight(64);
     setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setThemeColor(this, QPalette::Window, &ThemeColors::window);
 
     auto *backButton = new QToolButton(this);
     backButton->setObjectName(u"backButton"_s);
     backButton->setAutoRaise(true);
-    backButton->setIcon(QIcon(assetPixmap(u"assets/images/ic_back_n.png"_s, QSize(24, 24))));
+    setThemedIcon(backButton, u"assets/images/ic_back_n.png"_s, QSize(24, 24), &ThemeColors::text);
     backButton->setIconSize(QSize(24, 24));
     backButton->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(backButton, &QToolButton::clicked, this, &TitleBar::back);
     m_back = backButton;
     // The arrow looks as before, with the focus ring drawn around it while it has the focus.
-    backButton->setStyleSheet(u"QToolButton { border: %1px solid transparent; border-radius: 4px; padding: 2px; }"
-                              " QToolButton:hover { background: rgba(0, 0, 0, 0.06); }"
-                              " QToolButton:pressed { background: rgba(0, 0, 0, 0.12); }"
-                              " QToolButton:focus { border-color: %2; }"_s.arg(kFocusRingWidth)
-                                  .arg(focusRingColor().name()));
+    followTheme(backButton, [backButton] {
+        // Hovered and pressed, a veil of the text's colour: dark on a light theme, light on a dark one.
+        const QColor text = appColors().text;
+        backButton->setStyleSheet(
+            u"QToolButton { border: %1px solid transparent; border-radius: 4px; padding: 2px; }"
+            " QToolButton:hover { background: rgba(%3, 0.06); }"
+            " QToolButton:pressed { background: rgba(%3, 0.12); }"
+            " QToolButton:focus { border-color: %2; }"_s.arg(kFocusRingWidth)
+                .arg(focusRingColor().name(), u"%1, %2, %3"_s.arg(text.red()).arg(text.green()).arg(text.blue())));
+    });
     retranslate();
 
     QFont titleFont = m_title->font();

@@ -1,6 +1,7 @@
 #include "toast.h"
 
 #include "accessible_factory.h"
+#include "theme/app_theme.h"
 
 #include <QAccessibleWidget>
 
@@ -72,8 +73,14 @@ Toast::Toast(const QString &text, QWidget *parent)
     setObjectName(u"toast"_s);
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
-    setStyleSheet(u"QLabel { color: white; background-color: rgba(0, 0, 0, 230); border-radius: 5px;"
-                  " padding: 15px 20px; font-size: 15px; }"_s);
+    followTheme(this, [this] {
+        const QColor box = appColors().toast;
+        setStyleSheet(u"QLabel { color: %1; background-color: rgba(%2, %3, %4, 230); border-radius: 5px;"
+                      " padding: 15px 20px; font-size: 15px; }"_s.arg(appColors().toastText.name())
+                          .arg(box.red())
+                          .arg(box.green())
+                          .arg(box.blue()));
+    });
 }
 
 } // namespace scrivio

@@ -1414,12 +1414,13 @@ private slots:
         const QImage view = area->viewport()->grab().toImage();
         const QRgb background = view.pixel(view.width() - 4, view.height() - 4); // no text there
         QCOMPARE(QColor(background), QColor(0xF3F3F3));
-        // The text keeps its own colour on the mark, unlike the selection's light text.
-        QVERIFY(!mark.format.hasProperty(QTextFormat::ForegroundBrush));
-        const QRgb text = area->palette().color(QPalette::Text).rgb();
+        // The word is drawn in a colour of its own on the mark, which keeps it as readable as
+        // the text around it.
+        QCOMPARE(mark.format.foreground().color(), spokenWordTextColor());
+        const QRgb text = spokenWordTextColor().rgb();
         QVERIFY2(contrast(color.rgb(), background) >= 3.0,
                  qPrintable(QString::number(contrast(color.rgb(), background))));
-        QVERIFY2(contrast(text, color.rgb()) >= 4.5, qPrintable(QString::number(contrast(text, color.rgb()))));
+        QVERIFY2(contrast(text, color.rgb()) >= 7.0, qPrintable(QString::number(contrast(text, color.rgb()))));
         QVERIFY(color != area->palette().color(QPalette::Highlight));
         // Drawn behind the word.
         QTextCursor at(area->document());

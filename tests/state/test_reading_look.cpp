@@ -124,6 +124,44 @@ private slots:
             QCOMPARE(logText().count(u"  "_s + logged), 1);
     }
 
+    // The colour theme as stored, by its name; anything else is the light theme, logged. Every
+    // theme chosen is read back by the next run.
+    void theThemeIsReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<ColorTheme>("theme");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("nothing stored") << QByteArray() << ColorTheme::light << QString();
+        QTest::newRow("dark") << QByteArray("key_reading_theme=dark") << ColorTheme::dark << QString();
+        QTest::newRow("white on black") << QByteArray("key_reading_theme=contrast-dark") << ColorTheme::contrastDark
+                                        << QString();
+        QTest::newRow("unknown") << QByteArray("key_reading_theme=purple") << ColorTheme::light
+                                 << u"read setting failed: key_reading_theme: purple is not a colour theme"_s;
+        QTest::newRow("a name in capitals") << QByteArray("key_reading_theme=Dark") << ColorTheme::light
+                                            << u"read setting failed: key_reading_theme: Dark is not a colour theme"_s;
+    }
+    void theThemeIsReadBack()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(ColorTheme, theme);
+        QFETCH(QString, logged);
+        QVERIFY(storeSettings(stored));
+        QCOMPARE(ReadingLook().colorTheme(), theme);
+        LogWriter::instance().flush();
+        if (!logged.isEmpty())
+            QCOMPARE(logText().count(u"  "_s + logged), 1);
+        QCOMPARE(QFile(settingsPath()).size(), qint64(QByteArray("[General]\n" + stored + '\n').size()));
+    }
+    void everyThemeIsRemembered()
+    {
+        for (const ColorTheme theme : kColorThemes) {
+            ReadingLook look;
+            look.setColorTheme(theme);
+            openStore();
+            QCOMPARE(ReadingLook().colorTheme(), theme);
+        }
+    }
+
     // The zoom keys step through the sizes from the size shown, are clamped at both ends, and
     // each change is stored for the next run.
     void zoomStepsThroughTheSizes_data()
