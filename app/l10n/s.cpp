@@ -506,6 +506,46 @@ QString S::text_reading_mark_sentence() const
     return text(u"text_reading_mark_sentence"_s);
 }
 
+QString S::text_reading_theme() const
+{
+    return text(u"text_reading_theme"_s);
+}
+
+QString S::text_reading_theme_light() const
+{
+    return text(u"text_reading_theme_light"_s);
+}
+
+QString S::text_reading_theme_dark() const
+{
+    return text(u"text_reading_theme_dark"_s);
+}
+
+QString S::text_reading_theme_cream() const
+{
+    return text(u"text_reading_theme_cream"_s);
+}
+
+QString S::text_reading_theme_contrast_dark() const
+{
+    return text(u"text_reading_theme_contrast_dark"_s);
+}
+
+QString S::text_reading_theme_contrast_light() const
+{
+    return text(u"text_reading_theme_contrast_light"_s);
+}
+
+QString S::text_reading_theme_system() const
+{
+    return text(u"text_reading_theme_system"_s);
+}
+
+QString S::text_reading_line_spacing() const
+{
+    return text(u"text_reading_line_spacing"_s);
+}
+
 QString S::text_read_each_scan() const
 {
     return text(u"text_read_each_scan"_s);

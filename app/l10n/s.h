@@ -108,6 +108,14 @@ public:
     QString text_reading_mark() const;
     QString text_reading_mark_word() const;
     QString text_reading_mark_sentence() const;
+    QString text_reading_theme() const;
+    QString text_reading_theme_light() const;
+    QString text_reading_theme_dark() const;
+    QString text_reading_theme_cream() const;
+    QString text_reading_theme_contrast_dark() const;
+    QString text_reading_theme_contrast_light() const;
+    QString text_reading_theme_system() const;
+    QString text_reading_line_spacing() const;
     QString text_read_each_scan() const;
     QString text_read_from_here() const;
     QString text_read_selection() const;

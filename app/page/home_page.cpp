@@ -138,7 +138,7 @@ HomePage::HomePage(QWidget *parent)
         value = new QLabel(row);
         setThemeColor(value, QPalette::WindowText, &ThemeColors::accent);
         auto *go = new QLabel(row);
-        setThemedPixmap(go, u"assets/images/bg_go.png"_s, QSize(16, 16), &ThemeColors::secondaryText);
+        setThemedPixmap(go, u"assets/images/bg_go.png"_s, QSize(16, 16), &ThemeColors::outline);
         rowLayout->addWidget(label, 1);
         rowLayout->addWidget(value);
         rowLayout->addSpacing(6);

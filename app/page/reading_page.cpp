@@ -47,6 +47,25 @@ int choiceRow(const T (&choices)[N], T value)
     return found == std::end(choices) ? -1 : int(std::distance(std::begin(choices), found)) + 1;
 }
 
+QString themeName(const S &texts, ColorTheme theme)
+{
+    switch (theme) {
+    case ColorTheme::dark:
+        return texts.text_reading_theme_dark();
+    case ColorTheme::cream:
+        return texts.text_reading_theme_cream();
+    case ColorTheme::contrastDark:
+        return texts.text_reading_theme_contrast_dark();
+    case ColorTheme::contrastLight:
+        return texts.text_reading_theme_contrast_light();
+    case ColorTheme::system:
+        return texts.text_reading_theme_system();
+    case ColorTheme::light:
+        break;
+    }
+    return texts.text_reading_theme_light();
+}
+
 } // namespace
 
 ReadingPage::ReadingPage(QWidget *parent)
@@ -60,6 +79,8 @@ ReadingPage::ReadingPage(QWidget *parent)
     , m_spacing(new QComboBox(this))
     , m_widthLabel(new QLabel(this))
     , m_width(new QComboBox(this))
+    , m_themeLabel(new QLabel(this))
+    , m_theme(new QComboBox(this))
     , m_lineFocus(new QCheckBox(this))
     , m_markLabel(new QLabel(this))
     , m_mark(new QComboBox(this))
@@ -72,6 +93,8 @@ ReadingPage::ReadingPage(QWidget *parent)
     m_font->setObjectName(u"readingFont"_s);
     m_spacing->setObjectName(u"readingLetterSpacing"_s);
     m_width->setObjectName(u"readingLineWidth"_s);
+    m_theme->setObjectName(u"readingTheme"_s);
+    m_themeLabel->setBuddy(m_theme);
     m_lineFocus->setObjectName(u"readingLineFocus"_s);
     m_mark->setObjectName(u"readingMark"_s);
     m_markLabel->setBuddy(m_mark);
@@ -99,9 +122,11 @@ ReadingPage::ReadingPage(QWidget *parent)
     choices->addWidget(m_spacing, 2, 1);
     choices->addWidget(m_widthLabel, 3, 0);
     choices->addWidget(m_width, 3, 1);
-    choices->addWidget(m_markLabel, 4, 0);
-    choices->addWidget(m_mark, 4, 1);
-    choices->addWidget(m_lineFocus, 5, 0, 1, 2);
+    choices->addWidget(m_themeLabel, 4, 0);
+    choices->addWidget(m_theme, 4, 1);
+    choices->addWidget(m_markLabel, 5, 0);
+    choices->addWidget(m_mark, 5, 1);
+    choices->addWidget(m_lineFocus, 6, 0, 1, 2);
     choices->setColumnStretch(1, 1);
     layout->addLayout(choices);
     auto *preview = new QVBoxLayout;
@@ -109,7 +134,8 @@ ReadingPage::ReadingPage(QWidget *parent)
     preview->addWidget(m_previewLabel);
     preview->addWidget(m_preview, 1);
     layout->addLayout(preview, 1);
-    setFocusOrder({m_titleBar->backButton(), m_size, m_font, m_spacing, m_width, m_mark, m_lineFocus, m_preview});
+    setFocusOrder(
+        {m_titleBar->backButton(), m_size, m_font, m_spacing, m_width, m_theme, m_mark, m_lineFocus, m_preview});
 
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
@@ -126,6 +152,10 @@ ReadingPage::ReadingPage(QWidget *parent)
     connect(m_spacing, &QComboBox::activated, this, [this](int index) {
         if (m_look)
             m_look->setWideLetterSpacing(index == 1);
+    });
+    connect(m_theme, &QComboBox::activated, this, [this](int index) {
+        if (m_look && index >= 0 && index < int(std::size(kColorThemes)))
+            m_look->setColorTheme(kColorThemes[index]);
     });
     connect(m_mark, &QComboBox::activated, this, [this](int index) {
         if (m_look)
@@ -169,6 +199,11 @@ void ReadingPage::retranslate()
     m_spacing->setAccessibleName(texts.text_reading_letter_spacing());
     m_widthLabel->setText(texts.text_reading_line_width());
     m_width->setAccessibleName(texts.text_reading_line_width());
+    m_themeLabel->setText(texts.text_reading_theme());
+    m_theme->setAccessibleName(texts.text_reading_theme());
+    m_theme->clear();
+    for (const ColorTheme theme : kColorThemes)
+        m_theme->addItem(themeName(texts, theme));
     m_markLabel->setText(texts.text_reading_mark());
     m_mark->setAccessibleName(texts.text_reading_mark());
     m_mark->clear();
@@ -207,6 +242,7 @@ void ReadingPage::showLook()
     m_preview->setFont(m_look ? m_look->font() : font());
     m_preview->setLineWidth(width);
     m_mark->setCurrentIndex(m_look && m_look->markSentence() ? 1 : 0);
+    m_theme->setCurrentIndex(choiceRow(kColorThemes, m_look ? m_look->colorTheme() : ColorTheme::light) - 1);
     m_lineFocus->setChecked(m_look && m_look->lineFocus());
     m_preview->setLineFocus(m_look && m_look->lineFocus());
 }

@@ -12,8 +12,9 @@ class ReadingLook;
 class ScannedTextArea;
 class TitleBar;
 
-// How the scanned text is shown: its size, font, letter spacing and line width, chosen from
-// lists, with a preview of a sample text in the chosen look. Every choice takes effect at once and is remembered.
+// How the scanned text is shown: its size, font, letter spacing and line width, and the program's
+// colours, chosen from lists, with a preview of a sample text in the chosen look. Every choice
+// takes effect at once and is remembered.
 class ReadingPage : public Page {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ private:
     QComboBox *m_spacing;
     QLabel *m_widthLabel;
     QComboBox *m_width;
+    QLabel *m_themeLabel;
+    QComboBox *m_theme;
     QCheckBox *m_lineFocus;
     QLabel *m_markLabel;
     QComboBox *m_mark;

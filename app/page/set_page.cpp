@@ -58,7 +58,7 @@ TapRow *entry(QWidget *parent, QLabel *label, QLabel *value)
     if (value)
         layout->addWidget(value);
     auto *go = new QLabel(row);
-    setThemedPixmap(go, u"assets/images/bg_go.png"_s, QSize(16, 16), &ThemeColors::secondaryText);
+    setThemedPixmap(go, u"assets/images/bg_go.png"_s, QSize(16, 16), &ThemeColors::outline);
     layout->addWidget(go);
     return row;
 }

@@ -136,6 +136,11 @@ void applyAppTheme(const ThemeColors &colors)
 {
     currentColors() = colors;
     QApplication::setPalette(themePalette(colors));
+    // Qt does not pass the new palette on to every widget (not past a widget with a style sheet,
+    // nor always to a window): told one by one, every widget takes it.
+    QEvent changed(QEvent::ApplicationPaletteChange);
+    for (QWidget *widget : QApplication::allWidgets())
+        QCoreApplication::sendEvent(widget, &changed);
     auto &list = followers();
     std::erase_if(list, [](const Follower &follower) { return follower.widget.isNull(); });
     // A restyle may make new followers (a widget rebuilt): only those known now are called.

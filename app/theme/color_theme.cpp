@@ -16,7 +16,7 @@ ThemeColors lightColors()
     colors.band = QColor::fromRgb(0xEEEEEE);
     colors.textBand = QColor::fromRgb(0xF3F3F3);
     colors.text = QColor::fromRgb(0x1D1B20);
-    colors.secondaryText = QColor::fromRgb(0x79747E);
+    colors.secondaryText = QColor::fromRgb(0x6E6975); // 5:1 on the palette's window, 4.6:1 on the grey band
     colors.accent = QColor::fromRgb(0x6750A4);
     colors.onAccent = QColor::fromRgb(0xFFFFFF);
     colors.divider = QColor::fromRgb(0xE6E0E9);
@@ -74,6 +74,8 @@ ThemeColors creamColors()
     colors.secondaryText = QColor::fromRgb(0x6A5D4D);
     colors.outline = QColor::fromRgb(0x8A7B68);
     colors.divider = QColor::fromRgb(0xE3D7BC);
+    // A deeper purple: the pressed export entry's darker cream leaves the text at 5:1.
+    colors.accent = colors.focusRing = colors.selection = QColor::fromRgb(0x5B4397);
     colors.sentenceMark = QColor::fromRgb(0xF5DF8F);
     colors.toolTip = QColor::fromRgb(0xEFE6CF);
     return colors;

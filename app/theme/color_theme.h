@@ -17,11 +17,11 @@ struct ThemeColors {
     QColor band;          // the connection row
     QColor textBand;      // behind the scanned text, the language list's page
     QColor text;          // text and icons drawn as text
-    QColor secondaryText; // hints and the arrow of a row that opens a screen
+    QColor secondaryText; // hints
     QColor accent;        // values, the Connect button and the tool icons
     QColor onAccent;      // text on the accent
     QColor divider;       // the thin line between rows
-    QColor outline;       // disabled controls
+    QColor outline;       // disabled controls, the arrow of a row that opens a screen
     QColor focusRing;
     QColor selection;
     QColor selectionText;

@@ -3,6 +3,7 @@
 #include "app_theme.h"
 #include "high_contrast.h"
 #include "state/reading_look.h"
+#include "title_bar_look.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,6 +43,8 @@ ThemeFollower::ThemeFollower(ReadingLook *look, QWidget *window)
 
 bool ThemeFollower::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && watched == m_window)
+        showTitleBar();
     if (event->type() == QEvent::ThemeChange && !m_applyPending) {
         m_applyPending = true;
         QTimer::singleShot(0, this, [this] {
@@ -61,6 +64,7 @@ void ThemeFollower::apply()
         m_shown.reset();
         m_applied = true;
         applyAppTheme(systemContrastColors(*contrast));
+        showTitleBar();
         return;
     }
     const ColorTheme shown = scrivio::shownTheme(m_look->colorTheme(), systemLooksDark());
@@ -69,6 +73,18 @@ void ThemeFollower::apply()
     m_shown = shown;
     m_applied = true;
     applyAppTheme(themeColors(shown));
+    showTitleBar();
+}
+
+void ThemeFollower::showTitleBar()
+{
+    // Only a window that is on the screen: asking for its native window would make one early.
+    if (!m_window || !m_window->testAttribute(Qt::WA_WState_Created))
+        return;
+    // The light theme, the program's own look, keeps the title bar the system gives every
+    // program; so does the system's choice, and its high contrast mode.
+    const bool ours = m_shown && *m_shown != ColorTheme::light && m_look->colorTheme() != ColorTheme::system;
+    setTitleBarLook(m_window, ours ? std::optional(themeColors(*m_shown).dark) : std::nullopt);
 }
 
 } // namespace scrivio

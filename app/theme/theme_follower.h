@@ -32,6 +32,8 @@ protected:
 
 private:
     void apply();
+    // The title bar dark or light as the theme shown.
+    void showTitleBar();
 
     ReadingLook *m_look;
     QPointer<QWidget> m_window;

@@ -8,6 +8,8 @@ constexpr const wchar_t kPersonalizeKey[] = L"Software\\Microsoft\\Windows\\Curr
 constexpr const wchar_t kAppsUseLightThemeValue[] = L"AppsUseLightTheme";
 // DWMWA_USE_IMMERSIVE_DARK_MODE; older SDK headers do not name it.
 constexpr DWORD kUseImmersiveDarkMode = 20;
+constexpr UINT_PTR kLightLook = 1;
+constexpr UINT_PTR kDarkLook = 2;
 
 } // namespace
 
@@ -18,12 +20,23 @@ void ApplyTitleBarTheme(HWND window)
 
 void ApplyTitleBarTheme(HWND window, WindowAttributeSetter setAttribute)
 {
-    DWORD lightTheme = 0;
-    DWORD size = sizeof(lightTheme);
-    if (RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kAppsUseLightThemeValue, RRF_RT_REG_DWORD, nullptr,
-                     &lightTheme, &size)
-        != ERROR_SUCCESS)
-        return;
-    const BOOL dark = lightTheme == 0 ? TRUE : FALSE;
+    BOOL dark = FALSE;
+    const auto look = window ? reinterpret_cast<UINT_PTR>(GetPropW(window, kTitleBarLookProperty)) : 0;
+    if (look == kLightLook || look == kDarkLook) {
+        dark = look == kDarkLook ? TRUE : FALSE;
+    } else {
+        DWORD lightTheme = 0;
+        DWORD size = sizeof(lightTheme);
+        if (RegGetValueW(HKEY_CURRENT_USER, kPersonalizeKey, kAppsUseLightThemeValue, RRF_RT_REG_DWORD, nullptr,
+                         &lightTheme, &size)
+            != ERROR_SUCCESS)
+            return;
+        dark = lightTheme == 0 ? TRUE : FALSE;
+    }
     setAttribute(window, kUseImmersiveDarkMode, &dark, sizeof(dark));
+}
+
+void ForgetTitleBarLook(HWND window)
+{
+    RemovePropW(window, kTitleBarLookProperty);
 }

@@ -114,6 +114,10 @@ LRESULT CALLBACK Win32Window::WindowProcedure(HWND hwnd, UINT message, WPARAM wp
         window->m_handle = hwnd;
         return DefWindowProcW(hwnd, message, wparam, lparam);
     }
+    // The app may have left its title bar choice on the window, and a window's properties must go
+    // before it does. WM_NCDESTROY comes last, also to a window whose object has let go of it.
+    if (message == WM_NCDESTROY)
+        ForgetTitleBarLook(hwnd);
     if (auto *window = reinterpret_cast<Win32Window *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
         return window->HandleMessage(hwnd, message, wparam, lparam);
     return DefWindowProcW(hwnd, message, wparam, lparam);

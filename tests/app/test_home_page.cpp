@@ -1,3 +1,4 @@
+#include "contrast.h"
 #include "fake_ble_central.h"
 #include "fake_text_injector.h"
 #include "fake_text_to_speech.h"
@@ -62,28 +63,12 @@ using namespace std::chrono_literals;
 using namespace scrivio;
 using Name = std::function<QString(const S &)>;
 using Modifiers = Qt::KeyboardModifiers;
+using test::contrast;
 
 Q_DECLARE_METATYPE(QDialogButtonBox::ButtonLayout)
 Q_DECLARE_METATYPE(scrivio::platform::TextInjector::Support)
 
 namespace {
-
-// WCAG 2.x relative luminance and contrast ratio.
-double luminance(QRgb color)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(color)) + 0.7152 * channel(qGreen(color)) + 0.0722 * channel(qBlue(color));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double first = luminance(a);
-    const double second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
 
 // Words "w0001 " to "w<last> ", each found once in a text of them.
 QString numberedWords(int first, int last)
@@ -1225,11 +1210,7 @@ private slots:
         QVERIFY(widget->hasFocus());
         const QImage focused = shot();
         // The ring: pixels that, once focused, stand out at 3:1 or better from what was there.
-        int ring = 0;
-        for (int y = 0; y < focused.height(); ++y) {
-            for (int x = 0; x < focused.width(); ++x)
-                ring += contrast(focused.pixel(x, y), unfocused.pixel(x, y)) >= 3.0 ? 1 : 0;
-        }
+        const int ring = test::ringPixels(focused, unfocused);
         // At least a line of the ring's width along half the outline.
         QVERIFY2(ring >= kFocusRingWidth * (widget->width() + widget->height()), qPrintable(QString::number(ring)));
     }

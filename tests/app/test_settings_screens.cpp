@@ -280,8 +280,8 @@ private slots:
                                                  u"aboutEntry"_s};
         QTest::newRow("reading") << u"reading"_s
                                  << QStringList{u"backButton"_s,           u"readingTextSize"_s,  u"readingFont"_s,
-                                                u"readingLetterSpacing"_s, u"readingLineWidth"_s, u"readingMark"_s,
-                                                u"readingLineFocus"_s,     u"readingPreview"_s};
+                                                u"readingLetterSpacing"_s, u"readingLineWidth"_s, u"readingTheme"_s,
+                                                u"readingMark"_s,          u"readingLineFocus"_s, u"readingPreview"_s};
         // The list opens on its current choice and is one stop.
         QTest::newRow("interface language")
             << u"interface language"_s
@@ -395,6 +395,28 @@ private slots:
         QCOMPARE(m_app->readingLook()->fontFamily(), u"Andika"_s);
         QCOMPARE(QFontInfo(preview->font()).family(), u"Andika"_s);
         QCOMPARE(SharedPreUtils::getReadingFont(), u"Andika"_s);
+    }
+
+    // The colours chosen on the Reading screen go on the whole program at once, the screen's own
+    // included, and are remembered; the list offers every theme, named.
+    void theReadingScreenChangesTheColours()
+    {
+        Page *reading = open(u"reading"_s);
+        auto *theme = reading->findChild<QComboBox *>(u"readingTheme"_s);
+        QCOMPARE(theme->accessibleName(), S::current().text_reading_theme());
+        QCOMPARE(theme->count(), int(std::size(kColorThemes)));
+        QCOMPARE(theme->currentText(), S::current().text_reading_theme_light());
+        const int dark = theme->findText(S::current().text_reading_theme_dark());
+        theme->setCurrentIndex(dark);
+        emit theme->activated(dark);
+        QCOMPARE(SharedPreUtils::getReadingTheme(), u"dark"_s);
+        QCOMPARE(reading->palette().color(QPalette::WindowText), themeColors(ColorTheme::dark).text);
+        QCOMPARE(reading->findChild<QWidget *>(u"titleBar"_s)->palette().color(QPalette::Window),
+                 themeColors(ColorTheme::dark).window);
+        m_app.reset();
+        m_app.emplace(AppOptions{1h});
+        QCOMPARE(appColors().window, themeColors(ColorTheme::dark).window);
+        QCOMPARE(open(u"reading"_s)->findChild<QComboBox *>(u"readingTheme"_s)->currentIndex(), dark);
     }
 
     void escapeGivesTheFocusBackToTheEntryThatOpenedTheScreen_data()

@@ -247,6 +247,7 @@ def reading_screen(t):
                          label(t['text_reading_letter_spacing']),
                          Control({p.ROLE_COMBO_BOX}, t['text_reading_spacing_normal']),
                          label(t['text_reading_line_width']), Control({p.ROLE_COMBO_BOX}, t['text_reading_full_width']),
+                         label(t['text_reading_theme']), Control({p.ROLE_COMBO_BOX}, t['text_reading_theme_light']),
                          label(t['text_reading_mark']), Control({p.ROLE_COMBO_BOX}, t['text_reading_mark_word']),
                          Control({p.ROLE_CHECK_BOX}, t['text_reading_line_focus']),
                          Control({p.ROLE_TEXT}, t['text_reading_preview']))

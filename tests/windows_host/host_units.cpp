@@ -3,6 +3,7 @@
 // registry, the window class living as long as a window object does, a window's own teardown
 // running before its native window goes, and the program's resources.
 //   host_units SCRIVIO_EXE
+#include "../../app/theme/title_bar_look_win32.h"
 #include "command_line.h"
 #include "std_stream.h"
 #include "title_bar_theme.h"
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,16 +120,27 @@ void redirectedHandleCases()
 }
 
 struct AttributeCall {
+    HWND window;
     DWORD attribute;
     DWORD value;
     DWORD size;
 };
 std::vector<AttributeCall> attributeCalls;
 
-HRESULT WINAPI recordAttribute(HWND, DWORD attribute, LPCVOID value, DWORD size)
+HRESULT WINAPI recordAttribute(HWND window, DWORD attribute, LPCVOID value, DWORD size)
 {
-    attributeCalls.push_back({attribute, *static_cast<const DWORD *>(value), size});
+    attributeCalls.push_back({window, attribute, *static_cast<const DWORD *>(value), size});
     return S_OK;
+}
+
+// The system's "apps use light theme" value; nullopt removes it.
+void setAppsUseLightTheme(std::optional<DWORD> light)
+{
+    const wchar_t *key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+    if (light)
+        RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", REG_DWORD, &*light, sizeof(*light));
+    else
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme");
 }
 
 void titleBarCases()
@@ -166,6 +179,161 @@ void titleBarCases()
     ApplyTitleBarTheme(nullptr, recordAttribute);
     check("text value: title bar left alone", attributeCalls.size(), size_t{0});
     RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme");
+}
+
+// The look the app chose, as the property on the window, decides over the system's choice.
+void titleBarLookCases()
+{
+    HWND window = CreateWindowExW(0, L"STATIC", L"look", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    check("look window created", window != nullptr, true);
+    if (!window)
+        return;
+    struct Case {
+        const char *name;
+        UINT_PTR look; // 0: no property
+        std::optional<DWORD> light;
+        size_t expectedCalls;
+        DWORD expectedDark;
+    };
+    const Case cases[] = {
+        {"dark chosen, system light: dark", 2, 1, 1, 1},
+        {"dark chosen, system choice unreadable: dark", 2, std::nullopt, 1, 1},
+        {"light chosen, system dark: light", 1, 0, 1, 0},
+        {"light chosen, system choice unreadable: light", 1, std::nullopt, 1, 0},
+        {"no choice, system dark: dark", 0, 0, 1, 1},
+        {"no choice, system light: light", 0, 1, 1, 0},
+        {"no choice, system choice unreadable: left alone", 0, std::nullopt, 0, 0},
+        {"unknown choice counts as none", 3, 0, 1, 1},
+    };
+    for (const Case &c : cases) {
+        setAppsUseLightTheme(c.light);
+        if (c.look)
+            SetPropW(window, kTitleBarLookProperty, reinterpret_cast<HANDLE>(c.look));
+        else
+            RemovePropW(window, kTitleBarLookProperty);
+        attributeCalls.clear();
+        ApplyTitleBarTheme(window, recordAttribute);
+        check(c.name, attributeCalls.size(), c.expectedCalls);
+        if (attributeCalls.size() == 1 && c.expectedCalls == 1) {
+            check(c.name, attributeCalls[0].window == window, true);
+            check(c.name, attributeCalls[0].attribute, DWORD{20});
+            check(c.name, attributeCalls[0].value, c.expectedDark);
+            check(c.name, attributeCalls[0].size, DWORD{4});
+        }
+    }
+    setAppsUseLightTheme(std::nullopt);
+    DestroyWindow(window);
+}
+
+// What the stand-in dwmapi.dll records of DwmSetWindowAttribute, into a file of this test's own.
+class DwmRecord {
+public:
+    DwmRecord()
+    {
+        wchar_t folder[MAX_PATH];
+        GetTempPathW(MAX_PATH, folder);
+        GetTempFileNameW(folder, L"dwm", 0, m_path);
+        m_previous.resize(MAX_PATH);
+        m_previous.resize(GetEnvironmentVariableW(L"SCRIVIO_STANDIN_RECORD", m_previous.data(), MAX_PATH));
+        SetEnvironmentVariableW(L"SCRIVIO_STANDIN_RECORD", m_path);
+        take();
+    }
+    ~DwmRecord()
+    {
+        SetEnvironmentVariableW(L"SCRIVIO_STANDIN_RECORD", m_previous.empty() ? nullptr : m_previous.c_str());
+        DeleteFileW(m_path);
+    }
+    DwmRecord(const DwmRecord &) = delete;
+    DwmRecord &operator=(const DwmRecord &) = delete;
+
+    // The attribute lines recorded since the last call.
+    std::vector<std::string> take()
+    {
+        std::string text;
+        HANDLE file = CreateFileW(m_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            char buffer[4096];
+            DWORD read = 0;
+            while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+                text.append(buffer, read);
+            CloseHandle(file);
+        }
+        DeleteFileW(m_path);
+        std::vector<std::string> lines;
+        const std::string prefix = "dwm-attribute ";
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = text.substr(start, end - start);
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line.substr(prefix.size()));
+        }
+        return lines;
+    }
+
+private:
+    wchar_t m_path[MAX_PATH] = {};
+    std::wstring m_previous;
+};
+
+// Notes whether the app's look is still on the window when its last message arrives.
+class LookAtTheEndWindow : public Win32Window {
+public:
+    bool lookAtTheEnd = false;
+
+protected:
+    LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) noexcept override
+    {
+        if (message == WM_NCDESTROY)
+            lookAtTheEnd = GetPropW(hwnd, kTitleBarLookProperty) != nullptr;
+        return Win32Window::HandleMessage(hwnd, message, wparam, lparam);
+    }
+};
+
+// The app's half, given its view's native window inside a real host window: a choice shows at
+// once, outlives the system's theme changing, and giving it up follows the system again.
+void titleBarLookThroughAHostWindow()
+{
+    DwmRecord dwm;
+    using Lines = std::vector<std::string>;
+    OwnedWindow<LookAtTheEndWindow> host(new LookAtTheEndWindow);
+    setAppsUseLightTheme(1);
+    check("host window opens", host->OpenWindow(L"host", {10, 10}, {200, 100}), true);
+    const HWND root = host->handle();
+    HWND view = CreateWindowExW(0, L"STATIC", L"view", WS_CHILD, 0, 0, 50, 50, root, nullptr, nullptr, nullptr);
+    check("view window created", view != nullptr, true);
+    if (!root || !view)
+        return;
+    if (dwm.take() != Lines{"20 0"}) {
+        check("the stand-in dwmapi.dll records the host's attribute (run under the Wine driver)", false, true);
+        return;
+    }
+    const auto systemThemeChanged = [&] { SendMessageW(root, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0); };
+
+    scrivio::setRootTitleBarLook(view, true);
+    check("dark chosen: on the top-level window", reinterpret_cast<UINT_PTR>(GetPropW(root, kTitleBarLookProperty)),
+          UINT_PTR{2});
+    check("dark chosen: not on the view", GetPropW(view, kTitleBarLookProperty) == nullptr, true);
+    check("dark chosen: applied at once", dwm.take(), Lines{"20 1"});
+    systemThemeChanged();
+    check("dark chosen: kept over a light system's theme change", dwm.take(), Lines{"20 1"});
+
+    setAppsUseLightTheme(0);
+    scrivio::setRootTitleBarLook(view, false);
+    check("light chosen: applied at once", dwm.take(), Lines{"20 0"});
+    systemThemeChanged();
+    check("light chosen: kept over a dark system's theme change", dwm.take(), Lines{"20 0"});
+
+    scrivio::setRootTitleBarLook(view, std::nullopt);
+    check("system followed: the choice is gone", GetPropW(root, kTitleBarLookProperty) == nullptr, true);
+    check("system followed: its dark applied at once", dwm.take(), Lines{"20 1"});
+    setAppsUseLightTheme(1);
+    systemThemeChanged();
+    check("system followed: its change applies", dwm.take(), Lines{"20 0"});
+
+    scrivio::setRootTitleBarLook(view, true);
+    host->TearDown();
+    check("the look is removed before the window is gone", host->lookAtTheEnd, false);
+    setAppsUseLightTheme(std::nullopt);
 }
 
 bool classRegistered(const std::wstring &name)
@@ -309,6 +477,8 @@ int wmain(int argc, wchar_t **argv)
     argumentCases();
     redirectedHandleCases();
     titleBarCases();
+    titleBarLookCases();
+    titleBarLookThroughAHostWindow();
     windowClassLifetime();
     ownTeardownRunsWhenAnOwnedWindowIsDeleted();
     programResources(argv[1]);
