@@ -59,8 +59,7 @@ QPalette lightPalette()
 
 QPalette themePalette(const ThemeColors &colors)
 {
-    const ThemeColors &light = themeColors(ColorTheme::light);
-    if (colors.surface == light.surface && colors.text == light.text && colors.band == light.band)
+    if (colors.ownLook)
         return lightPalette();
     // Built from the button and window colours, so that Fusion's bevels and frames, drawn in
     // shades of those, suit a dark theme as well as a light one.

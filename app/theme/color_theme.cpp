@@ -11,6 +11,7 @@ namespace {
 ThemeColors lightColors()
 {
     ThemeColors colors;
+    colors.ownLook = true;
     colors.window = QColor::fromRgb(0xFFFFFF);
     colors.surface = QColor::fromRgb(0xFEF7FF);
     colors.band = QColor::fromRgb(0xEEEEEE);
@@ -66,6 +67,7 @@ ThemeColors darkColors()
 ThemeColors creamColors()
 {
     ThemeColors colors = lightColors();
+    colors.ownLook = false;
     colors.window = QColor::fromRgb(0xFBF5E6);
     colors.surface = QColor::fromRgb(0xFBF5E6);
     colors.band = QColor::fromRgb(0xEFE6CF);

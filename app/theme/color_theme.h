@@ -11,6 +11,8 @@ namespace scrivio {
 // The colours of one theme, by what they colour. Every text colour stands at 4.5:1 or better
 // on each of the backgrounds; the focus ring and the marks at 3:1 or better.
 struct ThemeColors {
+    // The light theme: the program's own look, which Qt's controls and the images keep as they are.
+    bool ownLook = false;
     bool dark = false;
     QColor window;        // the screens' background, the title bar's and the tool row's
     QColor surface;       // the palette's window and base: dialogs, lists that drop down

@@ -1,5 +1,6 @@
 #include "focus_ring_style.h"
 
+#include "app_theme.h"
 #include "widgets/focus_ring.h"
 
 #include <QCheckBox>
@@ -28,6 +29,16 @@ void FocusRingStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+    // Fusion outlines a check box in a shade of the window's colour, which on a dark or high
+    // contrast window can hardly be seen: there, the box is outlined in the theme's outline colour.
+    const ThemeColors &colors = appColors();
+    if (element == PE_IndicatorCheckBox && !colors.ownLook) {
+        painter->save();
+        painter->setPen(QPen(colors.outline, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+    }
 }
 
 void FocusRingStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,

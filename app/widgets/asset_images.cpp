@@ -48,7 +48,7 @@ QPixmap themedPixmap(const QPixmap &image, Ink ink)
 {
     const ThemeColors &light = themeColors(ColorTheme::light);
     const ThemeColors &shown = appColors();
-    if (image.isNull() || (shown.window == light.window && shown.*ink == light.*ink))
+    if (image.isNull() || shown.ownLook)
         return image;
     const QColor from = light.*ink;
     const QColor to = shown.*ink;

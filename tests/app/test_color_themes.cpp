@@ -129,6 +129,19 @@ private slots:
                 if (ratio < 3)
                     failures.append(u"%1: icon %2 %3:1"_s.arg(screen, tool->objectName()).arg(ratio, 0, 'f', 2));
             }
+            // So do the boxes of the check boxes, in the themes beyond the program's own look.
+            for (QCheckBox *check : page->findChildren<QCheckBox *>()) {
+                if (!check->isVisible() || appColors().ownLook)
+                    continue;
+                QStyleOptionButton option;
+                option.initFrom(check);
+                const QRect box = check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check);
+                const QRect onShot(check->mapTo(&*m_app, box.topLeft()) * scale, box.size() * scale);
+                const QRgb around = shot.pixel(onShot.topLeft() - QPoint(2, 0));
+                const double ratio = strongestContrast(shot, onShot, around);
+                if (ratio < 3)
+                    failures.append(u"%1: box of %2 %3:1"_s.arg(screen, check->text()).arg(ratio, 0, 'f', 2));
+            }
         };
         QCoreApplication::processEvents();
         measure(u"home"_s);
