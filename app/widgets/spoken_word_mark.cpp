@@ -34,9 +34,12 @@ QTextCursor sentenceAround(const QTextCursor &word)
     while (start < from && text.at(start).isSpace())
         ++start;
     int end = qMax(from, word.selectionEnd() - block.position());
-    while (end < text.size() && !endsSentence(text.at(end)))
-        ++end;
-    end = qMin(int(text.size()), end + 1);
+    // A word that ends its sentence ("short.") ends the sentence there.
+    if (end == from || !endsSentence(text.at(end - 1))) {
+        while (end < text.size() && !endsSentence(text.at(end)))
+            ++end;
+        end = qMin(int(text.size()), end + 1);
+    }
     QTextCursor sentence(word.document());
     sentence.setPosition(block.position() + start);
     sentence.setPosition(block.position() + end, QTextCursor::KeepAnchor);

@@ -1374,6 +1374,9 @@ private slots:
         for (const QTextEdit::ExtraSelection &selection : area->extraSelections())
             marked.append(selection.cursor.selectedText());
         QCOMPARE(marked, (QStringList{u"The second sentence here."_s, u"second"_s}));
+        // A word that ends its sentence ends it there, not at the next one's end.
+        speak(spoken, u"one."_s);
+        QCOMPARE(area->extraSelections().value(0).cursor.selectedText(), u"First one."_s);
         const QRgb text = area->palette().color(QPalette::Text).rgb();
         QVERIFY(contrast(text, spokenSentenceMarkColor().rgb()) >= 7.0);
         QVERIFY(contrast(spokenWordMarkColor().rgb(), spokenSentenceMarkColor().rgb()) >= 3.0);
