@@ -5,8 +5,9 @@
 // link every 10 ms, the main thread's CPU time for 100 such scans, and the process's peak
 // memory. Run all sizes, each in a process of its own so that the peaks do not mix, with
 //   benchmarks/text_scale.sh [BUILD_DIR]    (under half a minute; BUILD_DIR defaults to build/)
-// or one size by hand: bench_text_scale --size 10 [--out FILE] >/dev/null (the log lines go
-// to standard output, the figures to standard error and FILE).
+// or one size by hand: bench_text_scale --size 10 (or --size-kb 10) [--out FILE]
+// [--line-spacing 1.5] >/dev/null (the log lines go to standard output, the figures to standard
+// error and FILE).
 #include "home_screen_fixture.h"
 #include "my_app.h"
 #include "page/home_page.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -37,10 +39,10 @@ int main(int argc, char **argv)
     const bench::Options options = bench::parseOptions(argc, argv, "bench_text_scale");
     QTemporaryDir documents;
     const QString appData = documents.filePath(u"data"_s);
-    if (options.sizeMegabytes > 0
+    if (options.characters() > 0
         && (!QDir().mkpath(appData)
             || !bench::writeSavedSession(QDir(appData).filePath(QLatin1String(session_file::kFileName)),
-                                         qsizetype{options.sizeMegabytes} * 1024 * 1024, argc, argv))) {
+                                         options.characters(), argc, argv))) {
         std::fprintf(stderr, "cannot prepare the saved session\n");
         return 1;
     }
@@ -55,7 +57,7 @@ int main(int argc, char **argv)
     BLEResultProvider *result = root.bleResultProvider();
     QTextDocument *document = result->textModel();
     const qsizetype restored = scanned_text::textLength(document);
-    if (restored < qsizetype{options.sizeMegabytes} * 1024 * 1024) {
+    if (restored < options.characters()) {
         std::fprintf(stderr, "the session restored %lld characters only\n", static_cast<long long>(restored));
         return 1;
     }
@@ -63,6 +65,15 @@ int main(int argc, char **argv)
     if (!area) {
         std::fprintf(stderr, "the home screen has no text area\n");
         return 1;
+    }
+    if (options.lineSpacing != 1.0) {
+        // As the Reading screen changes it: every line laid out again as it is next shown.
+        QElapsedTimer timer;
+        timer.start();
+        area->setLineSpacing(options.lineSpacing);
+        QCoreApplication::processEvents();
+        std::fprintf(stderr, "Scrivio: line spacing %.2f set in %.1f ms\n", options.lineSpacing,
+                     timer.nsecsElapsed() / 1e6);
     }
 
     // A scan as the pen sends it: a start marker, notifications of 20 bytes, an end marker.

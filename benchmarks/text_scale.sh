@@ -4,7 +4,8 @@
 # the peaks of memory do not mix. Prints each figure for both sides, their ratio and its
 # target; a missed target is reported, not failed on.
 #   benchmarks/text_scale.sh [BUILD_DIR]    (default build/; under half a minute)
-# SIZES="0 10" narrows the sizes (in MB).
+# SIZES="0 10" narrows the sizes (in MB); LINE_SPACING=1.5 spaces the lines of Scrivio's text
+# area (the floor stays a bare QPlainTextEdit).
 set -euo pipefail
 export LC_ALL=C
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,7 +23,8 @@ trap 'rm -rf "$scratch"' EXIT
 # Runs one side at one size; its figures go to $scratch/<side>.<size>.
 run() {
   local side="$1" program="$2" size="$3"
-  if ! "$program" --size "$size" --out "$scratch/$side.$size" >/dev/null 2>"$scratch/$side.$size.err"; then
+  shift 3
+  if ! "$program" --size "$size" --out "$scratch/$side.$size" "$@" >/dev/null 2>"$scratch/$side.$size.err"; then
     echo "$side at $size MB failed; its last output:" >&2
     tail -n 20 "$scratch/$side.$size.err" >&2
     exit 1
@@ -32,9 +34,10 @@ run() {
 
 measured="measured $(date -u '+%Y-%m-%d %H:%M:%S UTC') on $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')"
 git -C "$root" diff --quiet HEAD 2>/dev/null || measured+=" with changes in the working tree"
+[ "${LINE_SPACING:-1}" = 1 ] || measured+=", line spacing $LINE_SPACING"
 for size in $sizes; do
   run floor "$floor" "$size"
-  run scrivio "$scrivio" "$size"
+  run scrivio "$scrivio" "$size" --line-spacing "${LINE_SPACING:-1}"
 done
 
 # The value of a figure in a result file.

@@ -234,10 +234,16 @@ Options parseOptions(int argc, char **argv, const char *program)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
             options.sizeMegabytes = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--size-kb") == 0 && i + 1 < argc) {
+            options.sizeKilobytes = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             options.out = QString::fromLocal8Bit(argv[++i]);
+        } else if (std::strcmp(argv[i], "--line-spacing") == 0 && i + 1 < argc) {
+            options.lineSpacing = std::atof(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--size MEGABYTES] [--out FILE]\n", program);
+            std::fprintf(stderr,
+                         "usage: %s [--size MEGABYTES] [--size-kb KILOBYTES] [--out FILE] [--line-spacing FACTOR]\n",
+                         program);
             std::exit(2);
         }
     }
@@ -288,10 +294,10 @@ Figures measure(const Subject &subject)
 void report(const char *side, const Options &options, const Figures &figures)
 {
     std::fprintf(stderr,
-                 "%s, %d MB: keystroke median %.3f ms; under a flood of %d scans worst key "
+                 "%s, %d MB %d KB: keystroke median %.3f ms; under a flood of %d scans worst key "
                  "%.2f ms, median %.2f ms of %d keys; %.1f us main-thread CPU per scan; peak RSS %.1f MB\n",
-                 side, options.sizeMegabytes, figures.keystrokeMillis, figures.floodScans, figures.floodWorstMillis,
-                 figures.floodMedianMillis, figures.floodKeys, figures.cpuMicrosPerScan,
+                 side, options.sizeMegabytes, options.sizeKilobytes, figures.keystrokeMillis, figures.floodScans,
+                 figures.floodWorstMillis, figures.floodMedianMillis, figures.floodKeys, figures.cpuMicrosPerScan,
                  figures.peakRssKilobytes / 1024.0);
     if (options.out.isEmpty())
         return;

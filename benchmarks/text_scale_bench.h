@@ -14,11 +14,16 @@ class QTextDocument;
 namespace scrivio::bench {
 
 struct Options {
-    int sizeMegabytes = 0; // characters of text in the area before measuring, in units of 2^20
-    QString out;           // the file the figures go to ("" : standard error only)
+    int sizeMegabytes = 0;    // characters of text in the area before measuring, in units of 2^20
+    int sizeKilobytes = 0;    // and in units of 2^10, added (bench_text_scale only)
+    QString out;              // the file the figures go to ("" : standard error only)
+    double lineSpacing = 1.0; // of the home screen's text area (bench_text_scale only)
+
+    qsizetype characters() const { return (qsizetype{sizeMegabytes} << 20) + (qsizetype{sizeKilobytes} << 10); }
 };
 
-// --size N and --out FILE; exits with a usage line on anything else.
+// --size N, --size-kb N, --out FILE and --line-spacing F; exits with a usage line on anything
+// else.
 Options parseOptions(int argc, char **argv, const char *program);
 
 // Text of the given number of characters, as a pen delivers it: sentences joined by spaces,

@@ -302,6 +302,7 @@ void HomePage::zoom(int steps)
 void HomePage::showReadingLook()
 {
     m_textArea->setLineWidth(m_look ? m_look->lineWidth() : 0);
+    m_textArea->setLineSpacing(m_look ? m_look->lineSpacing() : 1.0);
     m_textArea->setLineFocus(m_look && m_look->lineFocus());
     m_spokenWordMark->setSentenceShown(m_look && m_look->markSentence());
     const QFont font = m_look ? m_look->font() : QApplication::font();

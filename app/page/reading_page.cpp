@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,6 +78,8 @@ ReadingPage::ReadingPage(QWidget *parent)
     , m_font(new QComboBox(this))
     , m_spacingLabel(new QLabel(this))
     , m_spacing(new QComboBox(this))
+    , m_lineSpacingLabel(new QLabel(this))
+    , m_lineSpacing(new QComboBox(this))
     , m_widthLabel(new QLabel(this))
     , m_width(new QComboBox(this))
     , m_themeLabel(new QLabel(this))
@@ -92,6 +95,8 @@ ReadingPage::ReadingPage(QWidget *parent)
     m_size->setObjectName(u"readingTextSize"_s);
     m_font->setObjectName(u"readingFont"_s);
     m_spacing->setObjectName(u"readingLetterSpacing"_s);
+    m_lineSpacing->setObjectName(u"readingLineSpacing"_s);
+    m_lineSpacingLabel->setBuddy(m_lineSpacing);
     m_width->setObjectName(u"readingLineWidth"_s);
     m_theme->setObjectName(u"readingTheme"_s);
     m_themeLabel->setBuddy(m_theme);
@@ -120,13 +125,15 @@ ReadingPage::ReadingPage(QWidget *parent)
     choices->addWidget(m_font, 1, 1);
     choices->addWidget(m_spacingLabel, 2, 0);
     choices->addWidget(m_spacing, 2, 1);
-    choices->addWidget(m_widthLabel, 3, 0);
-    choices->addWidget(m_width, 3, 1);
-    choices->addWidget(m_themeLabel, 4, 0);
-    choices->addWidget(m_theme, 4, 1);
-    choices->addWidget(m_markLabel, 5, 0);
-    choices->addWidget(m_mark, 5, 1);
-    choices->addWidget(m_lineFocus, 6, 0, 1, 2);
+    choices->addWidget(m_lineSpacingLabel, 3, 0);
+    choices->addWidget(m_lineSpacing, 3, 1);
+    choices->addWidget(m_widthLabel, 4, 0);
+    choices->addWidget(m_width, 4, 1);
+    choices->addWidget(m_themeLabel, 5, 0);
+    choices->addWidget(m_theme, 5, 1);
+    choices->addWidget(m_markLabel, 6, 0);
+    choices->addWidget(m_mark, 6, 1);
+    choices->addWidget(m_lineFocus, 7, 0, 1, 2);
     choices->setColumnStretch(1, 1);
     layout->addLayout(choices);
     auto *preview = new QVBoxLayout;
@@ -134,8 +141,8 @@ ReadingPage::ReadingPage(QWidget *parent)
     preview->addWidget(m_previewLabel);
     preview->addWidget(m_preview, 1);
     layout->addLayout(preview, 1);
-    setFocusOrder(
-        {m_titleBar->backButton(), m_size, m_font, m_spacing, m_width, m_theme, m_mark, m_lineFocus, m_preview});
+    setFocusOrder({m_titleBar->backButton(), m_size, m_font, m_spacing, m_lineSpacing, m_width, m_theme, m_mark,
+                   m_lineFocus, m_preview});
 
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
@@ -152,6 +159,10 @@ ReadingPage::ReadingPage(QWidget *parent)
     connect(m_spacing, &QComboBox::activated, this, [this](int index) {
         if (m_look)
             m_look->setWideLetterSpacing(index == 1);
+    });
+    connect(m_lineSpacing, &QComboBox::activated, this, [this](int index) {
+        if (m_look && index >= 0 && index < int(std::size(ReadingLook::kLineSpacings)))
+            m_look->setLineSpacing(ReadingLook::kLineSpacings[index]);
     });
     connect(m_theme, &QComboBox::activated, this, [this](int index) {
         if (m_look && index >= 0 && index < int(std::size(kColorThemes)))
@@ -197,6 +208,11 @@ void ReadingPage::retranslate()
     m_font->setAccessibleName(texts.text_reading_font());
     m_spacingLabel->setText(texts.text_reading_letter_spacing());
     m_spacing->setAccessibleName(texts.text_reading_letter_spacing());
+    m_lineSpacingLabel->setText(texts.text_reading_line_spacing());
+    m_lineSpacing->setAccessibleName(texts.text_reading_line_spacing());
+    m_lineSpacing->clear();
+    for (const double factor : ReadingLook::kLineSpacings)
+        m_lineSpacing->addItem(QLocale().toString(factor, 'f', 1));
     m_widthLabel->setText(texts.text_reading_line_width());
     m_width->setAccessibleName(texts.text_reading_line_width());
     m_themeLabel->setText(texts.text_reading_theme());
@@ -241,6 +257,10 @@ void ReadingPage::showLook()
     m_width->setCurrentIndex(width > 0 ? choiceRow(ReadingLook::kLineWidths, width) : 0);
     m_preview->setFont(m_look ? m_look->font() : font());
     m_preview->setLineWidth(width);
+    const double lineSpacing = m_look ? m_look->lineSpacing() : 1.0;
+    const int spacingRow = choiceRow(ReadingLook::kLineSpacings, lineSpacing);
+    m_lineSpacing->setCurrentIndex(spacingRow > 0 ? spacingRow - 1 : -1);
+    m_preview->setLineSpacing(lineSpacing);
     m_mark->setCurrentIndex(m_look && m_look->markSentence() ? 1 : 0);
     m_theme->setCurrentIndex(choiceRow(kColorThemes, m_look ? m_look->colorTheme() : ColorTheme::light) - 1);
     m_lineFocus->setChecked(m_look && m_look->lineFocus());

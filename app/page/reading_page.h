@@ -37,6 +37,8 @@ private:
     QComboBox *m_font;
     QLabel *m_spacingLabel;
     QComboBox *m_spacing;
+    QLabel *m_lineSpacingLabel;
+    QComboBox *m_lineSpacing;
     QLabel *m_widthLabel;
     QComboBox *m_width;
     QLabel *m_themeLabel;

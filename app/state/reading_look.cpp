@@ -27,6 +27,7 @@ ReadingLook::ReadingLook(QObject *parent)
     bundledFamilies();
     m_wideLetterSpacing = SharedPreUtils::getReadingLetterSpacingWide().value_or(false);
     m_lineWidth = SharedPreUtils::getReadingLineWidth().value_or(0);
+    m_lineSpacing = SharedPreUtils::getReadingLineSpacing().value_or(1.0);
     m_lineFocus = SharedPreUtils::getReadingLineFocus().value_or(false);
     m_markSentence = SharedPreUtils::getReadingMarkSentence().value_or(false);
     const QString theme = SharedPreUtils::getReadingTheme().value_or(QString());
@@ -81,6 +82,16 @@ void ReadingLook::setLineWidth(int characters)
         return;
     m_lineWidth = characters;
     SharedPreUtils::setReadingLineWidth(characters);
+    emit changed();
+}
+
+void ReadingLook::setLineSpacing(double factor)
+{
+    factor = std::clamp(factor, 1.0, 2.0);
+    if (factor == m_lineSpacing)
+        return;
+    m_lineSpacing = factor;
+    SharedPreUtils::setReadingLineSpacing(factor);
     emit changed();
 }
 

@@ -11,7 +11,7 @@
 
 namespace scrivio {
 
-// How the scanned text is shown to be read: its size, font, letter spacing and line width, and the
+// How the scanned text is shown to be read: its size, font, letter and line spacing and line width, and the
 // program's colour theme. Read from the settings when made; a change is stored and told through
 // changed(). A size outside what the text area takes, a font family that is not installed or a
 // theme not known reads as the default (logged once), and nothing is written back until the user
@@ -46,10 +46,14 @@ public:
     bool markSentence() const { return m_markSentence; }
     // The line widths offered besides the full width.
     static constexpr int kLineWidths[] = {50, 70, 90};
+    // Each line takes this many times its height.
+    double lineSpacing() const { return m_lineSpacing; }
+    static constexpr double kLineSpacings[] = {1.0, 1.5, 2.0};
 
     void setTextSize(std::optional<double> points);
     void setWideLetterSpacing(bool wide);
     void setLineWidth(int characters);
+    void setLineSpacing(double factor);
     void setLineFocus(bool on);
     void setMarkSentence(bool sentence);
     void setFontFamily(const QString &family);
@@ -68,6 +72,7 @@ private:
     QString m_fontFamily;
     bool m_wideLetterSpacing = false;
     int m_lineWidth = 0;
+    double m_lineSpacing = 1.0;
     bool m_lineFocus = false;
     bool m_markSentence = false;
     ColorTheme m_colorTheme = ColorTheme::light;

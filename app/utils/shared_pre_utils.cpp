@@ -271,6 +271,20 @@ bool SharedPreUtils::setReadingLineWidth(int characters)
     return settings && toldIfFailed(settings, settings->writeReal(QLatin1StringView(kReadingLineWidth), characters));
 }
 
+std::optional<double> SharedPreUtils::getReadingLineSpacing()
+{
+    return readNumber(kReadingLineSpacing, u"a line spacing from 1 to 2"_s,
+                      [](double factor) { return factor >= 1 && factor <= 2; });
+}
+
+bool SharedPreUtils::setReadingLineSpacing(double factor)
+{
+    if (!std::isfinite(factor) || factor < 1 || factor > 2)
+        return false;
+    const auto settings = store(kReadingLineSpacing);
+    return settings && toldIfFailed(settings, settings->writeReal(QLatin1StringView(kReadingLineSpacing), factor));
+}
+
 std::optional<bool> SharedPreUtils::getReadingLineFocus()
 {
     return readFlag(kReadingLineFocus);

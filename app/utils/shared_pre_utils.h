@@ -26,6 +26,7 @@ public:
     static constexpr const char *kReadingFont = "key_reading_font";
     static constexpr const char *kReadingLetterSpacing = "key_reading_letter_spacing";
     static constexpr const char *kReadingLineWidth = "key_reading_line_width";
+    static constexpr const char *kReadingLineSpacing = "key_reading_line_spacing";
     static constexpr const char *kReadingLineFocus = "key_reading_line_focus";
     static constexpr const char *kReadingMark = "key_reading_mark";
     static constexpr const char *kReadingTheme = "key_reading_theme";
@@ -80,6 +81,9 @@ public:
     static constexpr int kMaxLineWidth = 200;
     static std::optional<int> getReadingLineWidth();
     static bool setReadingLineWidth(int characters);
+    // The room between lines, times a line's height, from 1 to 2.
+    static std::optional<double> getReadingLineSpacing();
+    static bool setReadingLineSpacing(double factor);
     // Every line but the one being read (or the caret's) dimmed ("true"); absent, or any other
     // text (logged), reads as false.
     static std::optional<bool> getReadingLineFocus();

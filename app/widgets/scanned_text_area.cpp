@@ -3,6 +3,7 @@
 #include "accessible_factory.h"
 #include "l10n/s.h"
 #include "scanned_text_accessible.h"
+#include "spaced_text_layout.h"
 #include "state/ble_result_provider.h"
 #include "state/scanned_text_document.h"
 #include "state/scanned_text_history.h"
@@ -14,7 +15,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -73,10 +73,15 @@ void ScannedTextArea::bind(BLEResultProvider *result)
 {
     m_history = result->history();
     // A plain text edit shows only a document laid out as plain text, line by line: cheap to
-    // extend at the end however long the text is. The model comes without a real layout.
+    // extend at the end however long the text is. The model comes without a real layout; this
+    // one also gives the lines their spacing.
     QTextDocument *model = result->textModel();
-    if (!qobject_cast<QPlainTextDocumentLayout *>(model->documentLayout()))
-        model->setDocumentLayout(new QPlainTextDocumentLayout(model));
+    auto *layout = qobject_cast<SpacedTextLayout *>(model->documentLayout());
+    if (!layout) {
+        layout = new SpacedTextLayout(model);
+        model->setDocumentLayout(layout);
+    }
+    layout->setLineSpacing(m_lineSpacing);
     setDocument(model);
     document()->setUndoRedoEnabled(false); // the history keeps the steps
     connect(result, &BLEResultProvider::changed, this, [this] {
@@ -236,6 +241,19 @@ void ScannedTextArea::setLineWidth(int characters)
 {
     m_lineWidth = qMax(0, characters);
     fitLineWidth();
+}
+
+void ScannedTextArea::setLineSpacing(qreal factor)
+{
+    m_lineSpacing = factor;
+    auto *layout = qobject_cast<SpacedTextLayout *>(document()->documentLayout());
+    if (!layout) {
+        layout = new SpacedTextLayout(document());
+        document()->setDocumentLayout(layout);
+        setDocument(document()); // takes the new layout's width from the view
+    }
+    layout->setLineSpacing(factor);
+    ensureCursorVisible();
 }
 
 void ScannedTextArea::fitLineWidth()

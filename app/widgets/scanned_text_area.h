@@ -36,6 +36,9 @@ public:
     // At most about this many characters of the font on a line, the column centred; 0 is the
     // full width.
     void setLineWidth(int characters);
+    // Room between the lines: each takes factor (1.0 to 2.0) times its height, the text in the
+    // middle. Kept for a document bound later.
+    void setLineSpacing(qreal factor);
     // Dims every line but the one in focus: the line of the word being read (focusPosition, a
     // document position), else the caret's.
     void setLineFocus(bool on);
@@ -70,6 +73,7 @@ private:
     bool m_followingScans = false;     // the caret or the view was at the end when a scan came
     int m_zoomDelta = 0;               // wheel angle not yet a whole step (touchpads send little)
     int m_lineWidth = 0;               // characters; 0: the full width
+    qreal m_lineSpacing = 1.0;         // times a line's height
     bool m_lineFocus = false;
     std::optional<int> m_focusPosition; // the word being read; none: the caret
 };

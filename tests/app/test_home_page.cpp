@@ -843,6 +843,25 @@ private slots:
         QCOMPARE(SharedPreUtils::getReadingTextSize(), std::nullopt);
     }
 
+    // The lines of the text take the spacing chosen, from one line's height to two.
+    void theTextsLinesTakeTheChosenSpacing()
+    {
+        openHome();
+        scanned_text::load(m_app->bleResultProvider()->textModel(), u"Line one\nLine two"_s);
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        const auto lineDistance = [area] {
+            QTextCursor at(area->document());
+            const int first = area->cursorRect(at).top();
+            at.movePosition(QTextCursor::NextBlock);
+            return area->cursorRect(at).top() - first;
+        };
+        const int single = lineDistance();
+        m_app->readingLook()->setLineSpacing(2.0);
+        QVERIFY2(qAbs(lineDistance() - 2 * single) <= 1, qPrintable(u"%1 %2"_s.arg(lineDistance()).arg(single)));
+        m_app->readingLook()->setLineSpacing(1.0);
+        QCOMPARE(lineDistance(), single);
+    }
+
     // With the line focus on, every line but the caret's, or the one being read, is veiled.
     void theLineFocusDimsAllButTheLineInFocus()
     {

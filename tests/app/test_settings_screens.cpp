@@ -16,6 +16,7 @@
 #include "theme/app_theme.h"
 #include "utils/file_utils.h"
 #include "utils/shared_pre_utils.h"
+#include "widgets/spaced_text_layout.h"
 #include "widgets/title_bar.h"
 #include "widgets/toast_overlay.h"
 
@@ -278,10 +279,11 @@ private slots:
         QTest::newRow("settings") << u"settings"_s
                                   << QStringList{u"backButton"_s, u"readingEntry"_s, u"interfaceLanguageEntry"_s,
                                                  u"aboutEntry"_s};
-        QTest::newRow("reading") << u"reading"_s
-                                 << QStringList{u"backButton"_s,           u"readingTextSize"_s,  u"readingFont"_s,
-                                                u"readingLetterSpacing"_s, u"readingLineWidth"_s, u"readingTheme"_s,
-                                                u"readingMark"_s,          u"readingLineFocus"_s, u"readingPreview"_s};
+        QTest::newRow("reading") << u"reading"_s << QStringList{u"backButton"_s,         u"readingTextSize"_s,
+                                                                u"readingFont"_s,        u"readingLetterSpacing"_s,
+                                                                u"readingLineSpacing"_s, u"readingLineWidth"_s,
+                                                                u"readingTheme"_s,       u"readingMark"_s,
+                                                                u"readingLineFocus"_s,   u"readingPreview"_s};
         // The list opens on its current choice and is one stop.
         QTest::newRow("interface language")
             << u"interface language"_s
@@ -384,6 +386,18 @@ private slots:
         QVERIFY2(column.left() > 0 && qAbs(column.left() - (preview->width() - column.right() - 1)) <= 2,
                  qPrintable(u"%1 %2 %3"_s.arg(column.left()).arg(column.right()).arg(preview->width())));
         QVERIFY(column.width() < preview->width() - 100);
+
+        // Lines twice their height apart.
+        auto *lineSpacing = reading->findChild<QComboBox *>(u"readingLineSpacing"_s);
+        QCOMPARE(lineSpacing->accessibleName(), S::current().text_reading_line_spacing());
+        QCOMPARE(lineSpacing->currentIndex(), 0);
+        lineSpacing->setCurrentIndex(2);
+        emit lineSpacing->activated(2);
+        QCOMPARE(m_app->readingLook()->lineSpacing(), 2.0);
+        QCOMPARE(SharedPreUtils::getReadingLineSpacing(), 2.0);
+        const auto *layout = qobject_cast<const SpacedTextLayout *>(preview->document()->documentLayout());
+        QVERIFY(layout);
+        QCOMPARE(layout->lineSpacing(), 2.0);
 
         // The program's own reading fonts are offered first.
         const int andika = family->findText(u"Andika"_s);

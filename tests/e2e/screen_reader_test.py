@@ -246,6 +246,7 @@ def reading_screen(t):
                          label(t['text_reading_font']), Control({p.ROLE_COMBO_BOX}, t['text_reading_interface_font']),
                          label(t['text_reading_letter_spacing']),
                          Control({p.ROLE_COMBO_BOX}, t['text_reading_spacing_normal']),
+                         label(t['text_reading_line_spacing']), Control({p.ROLE_COMBO_BOX}, '1.0'),
                          label(t['text_reading_line_width']), Control({p.ROLE_COMBO_BOX}, t['text_reading_full_width']),
                          label(t['text_reading_theme']), Control({p.ROLE_COMBO_BOX}, t['text_reading_theme_light']),
                          label(t['text_reading_mark']), Control({p.ROLE_COMBO_BOX}, t['text_reading_mark_word']),

@@ -73,27 +73,34 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<bool>("wide");
         QTest::addColumn<int>("lineWidth");
+        QTest::addColumn<double>("lineSpacing");
         QTest::addColumn<QString>("logged");
-        QTest::newRow("nothing stored") << QByteArray() << false << 0 << QString();
-        QTest::newRow("wide, 70 characters")
-            << QByteArray("key_reading_letter_spacing=true\nkey_reading_line_width=70") << true << 70 << QString();
-        QTest::newRow("a width out of range") << QByteArray("key_reading_line_width=5000") << false << 0
+        QTest::newRow("nothing stored") << QByteArray() << false << 0 << 1.0 << QString();
+        QTest::newRow("wide, 70 characters, lines 1.5 apart")
+            << QByteArray("key_reading_letter_spacing=true\nkey_reading_line_width=70\nkey_reading_line_spacing=1.5")
+            << true << 70 << 1.5 << QString();
+        QTest::newRow("a width out of range") << QByteArray("key_reading_line_width=5000") << false << 0 << 1.0
                                               << u"read setting failed: key_reading_line_width: 5000 is not a number "
                                                  u"of characters from 0 to 200"_s;
         QTest::newRow("spacing neither true nor false")
-            << QByteArray("key_reading_letter_spacing=roomy") << false << 0
+            << QByteArray("key_reading_letter_spacing=roomy") << false << 0 << 1.0
             << u"read setting failed: key_reading_letter_spacing: roomy is not true or false"_s;
+        QTest::newRow("lines too far apart")
+            << QByteArray("key_reading_line_spacing=3") << false << 0 << 1.0
+            << u"read setting failed: key_reading_line_spacing: 3 is not a line spacing from 1 to 2"_s;
     }
     void spacingAndLineWidthAreReadBack()
     {
         QFETCH(QByteArray, stored);
         QFETCH(bool, wide);
         QFETCH(int, lineWidth);
+        QFETCH(double, lineSpacing);
         QFETCH(QString, logged);
         QVERIFY(storeSettings(stored));
         const ReadingLook look;
         QCOMPARE(look.wideLetterSpacing(), wide);
         QCOMPARE(look.lineWidth(), lineWidth);
+        QCOMPARE(look.lineSpacing(), lineSpacing);
         QCOMPARE(look.font().letterSpacing(), wide ? ReadingLook::kWideLetterSpacing : 0.0);
         LogWriter::instance().flush();
         if (!logged.isEmpty())
@@ -152,8 +159,14 @@ private slots:
             QCOMPARE(logText().count(u"  "_s + logged), 1);
         QCOMPARE(QFile(settingsPath()).size(), qint64(QByteArray("[General]\n" + stored + '\n').size()));
     }
-    void everyThemeIsRemembered()
+    void everyThemeAndLineSpacingIsRemembered()
     {
+        for (const double factor : ReadingLook::kLineSpacings) {
+            ReadingLook look;
+            look.setLineSpacing(factor);
+            openStore();
+            QCOMPARE(ReadingLook().lineSpacing(), factor);
+        }
         for (const ColorTheme theme : kColorThemes) {
             ReadingLook look;
             look.setColorTheme(theme);
