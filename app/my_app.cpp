@@ -13,6 +13,8 @@
 #include "state/language_provider.h"
 #include "state/pen_link_owner.h"
 #include "state/reading_look.h"
+#include "state/scan_library.h"
+#include "state/scan_retention.h"
 #include "state/scanned_session.h"
 #include "state/session_file.h"
 #include "state/type_into_apps_provider.h"
@@ -21,12 +23,15 @@
 #include "utils/idle_memory_trim.h"
 #include "utils/last_chance_save.h"
 #include "utils/logger_utils.h"
+#include "utils/shared_pre_utils.h"
+#include "utils/ui_utils.h"
 #include "widgets/announcer.h"
 #include "widgets/enter_activates_buttons.h"
 #include "widgets/toast_overlay.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QJsonArray>
@@ -68,6 +73,22 @@ void bringToFront(QWidget *window)
 
 } // namespace
 
+// What the user is told of a fault of the scan library.
+QString libraryProblemText(ScanLibrary::Problem problem, const QString &detail)
+{
+    switch (problem) {
+    case ScanLibrary::Problem::keptAside:
+        return S::current().text_library_kept_aside(detail);
+    case ScanLibrary::Problem::newerVersion:
+        return S::current().text_library_read_only();
+    case ScanLibrary::Problem::diskFull:
+        return S::current().text_library_disk_full();
+    case ScanLibrary::Problem::notSaved:
+        break;
+    }
+    return S::current().text_library_not_saved();
+}
+
 const QStringList MyApp::kSupportedLocales = interfaceLanguageCodes();
 
 MyApp::MyApp(AppOptions options, QWidget *parent)
@@ -96,6 +117,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
         m_session = new ScannedSession(m_bleResultProvider->textModel(),
                                        QDir(appData->path()).filePath(QLatin1String(session_file::kFileName)), this);
         new LastChanceSave([session = m_session] { session->flush(); }, m_session);
+        openScanLibrary(QDir(appData->path()).filePath(QLatin1String(ScanLibrary::kFileName)));
     }
 
     // Copies of the text, for its log lines and for saving it, are megabytes when it is long.
@@ -135,6 +157,17 @@ void MyApp::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_navigator->setGeometry(rect());
     m_overlay->setGeometry(rect());
+}
+
+void MyApp::openScanLibrary(const QString &path)
+{
+    m_library = new ScanLibrary(path, this);
+    connect(m_library, &ScanLibrary::problem, this, [](ScanLibrary::Problem problem, const QString &detail) {
+        UIUtils::showToast(libraryProblemText(problem, detail));
+    });
+    m_library->applyRetention(retentionNamed(SharedPreUtils::getScanRetention().value_or(QString())),
+                              QDateTime::currentDateTimeUtc());
+    m_penLink->setLibrary(m_library);
 }
 
 void MyApp::applyConfiguration()

@@ -15,6 +15,7 @@ class LanguageProvider;
 class Navigator;
 class PenLinkOwner;
 class ReadingLook;
+class ScanLibrary;
 class ScannedSession;
 class ToastOverlay;
 class TypeIntoAppsProvider;
@@ -41,6 +42,8 @@ public:
     BLEResultProvider *bleResultProvider() const { return m_bleResultProvider; }
     TypeIntoAppsProvider *typeIntoAppsProvider() const { return m_typeIntoAppsProvider; }
     ReadingLook *readingLook() const { return m_readingLook; }
+    // Every scan kept; none without an application data folder.
+    ScanLibrary *scanLibrary() const { return m_library; }
     PenLinkOwner *penLink() const { return m_penLink; }
     Navigator *navigator() const { return m_navigator; }
     ToastOverlay *overlay() const { return m_overlay; }
@@ -61,6 +64,8 @@ protected:
 private:
     // Applies the configuration for the current locale; every screen retranslates.
     void applyConfiguration();
+    // The scan library at path, pruned as the settings keep scans; the pen link keeps scans there.
+    void openScanLibrary(const QString &path);
 
     LanguageProvider *m_languageProvider;
     BLEStateProvider *m_bleStateProvider;
@@ -73,6 +78,7 @@ private:
     Announcer *m_announcer;
     IdleMemoryTrim *m_memoryTrim;
     ScannedSession *m_session = nullptr;
+    ScanLibrary *m_library = nullptr;
 };
 
 } // namespace scrivio

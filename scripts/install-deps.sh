@@ -10,6 +10,8 @@ packages=(
   ccache
   # Qt 6 and QCoro
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxkbcommon-dev qcoro-qt6-dev
+  # the scan library: Qt SQL's SQLite driver (QSQLITE), loaded at run time
+  libqt6sql6-sqlite
   # Bluetooth LE (QtBluetooth) and, for its tests, a mock BlueZ on a private D-Bus
   qt6-connectivity-dev dbus python3-dbusmock python3-dbus
   # speech: speech-dispatcher through libspeechd on Linux, QtTextToSpeech on Windows; for the

@@ -426,6 +426,207 @@ QString S::title_reading() const
     return text(u"title_reading"_s);
 }
 
+QString S::title_history() const
+{
+    return text(u"title_history"_s);
+}
+
+QString S::text_search_scans() const
+{
+    return text(u"text_search_scans"_s);
+}
+
+QString S::text_history_insert() const
+{
+    return text(u"text_history_insert"_s);
+}
+
+QString S::text_history_copy() const
+{
+    return text(u"text_history_copy"_s);
+}
+
+QString S::text_history_delete() const
+{
+    return text(u"text_history_delete"_s);
+}
+
+QString S::text_history_deleted(int count) const
+{
+    return withArgument(text(u"text_history_deleted"_s), u"{count}", QString::number(count));
+}
+
+QString S::text_history_undo() const
+{
+    return text(u"text_history_undo"_s);
+}
+
+QString S::text_history_export() const
+{
+    return text(u"text_history_export"_s);
+}
+
+QString S::text_history_no_results() const
+{
+    return text(u"text_history_no_results"_s);
+}
+
+QString S::text_history_empty() const
+{
+    return text(u"text_history_empty"_s);
+}
+
+QString S::text_history_day() const
+{
+    return text(u"text_history_day"_s);
+}
+
+QString S::text_history_any_day() const
+{
+    return text(u"text_history_any_day"_s);
+}
+
+QString S::text_history_language() const
+{
+    return text(u"text_history_language"_s);
+}
+
+QString S::text_history_any_language() const
+{
+    return text(u"text_history_any_language"_s);
+}
+
+QString S::text_history_today() const
+{
+    return text(u"text_history_today"_s);
+}
+
+QString S::text_history_yesterday() const
+{
+    return text(u"text_history_yesterday"_s);
+}
+
+QString S::text_history_results(int count) const
+{
+    return withArgument(text(u"text_history_results"_s), u"{count}", QString::number(count));
+}
+
+QString S::text_find() const
+{
+    return text(u"text_find"_s);
+}
+
+QString S::text_find_next() const
+{
+    return text(u"text_find_next"_s);
+}
+
+QString S::text_find_previous() const
+{
+    return text(u"text_find_previous"_s);
+}
+
+QString S::text_find_match_case() const
+{
+    return text(u"text_find_match_case"_s);
+}
+
+QString S::text_find_close() const
+{
+    return text(u"text_find_close"_s);
+}
+
+QString S::text_find_not_found() const
+{
+    return text(u"text_find_not_found"_s);
+}
+
+QString S::text_find_count(int current, int total) const
+{
+    return withArgument(withArgument(text(u"text_find_count"_s), u"{current}", QString::number(current)), u"{total}",
+                        QString::number(total));
+}
+
+QString S::text_save_as() const
+{
+    return text(u"text_save_as"_s);
+}
+
+QString S::text_save_as_title() const
+{
+    return text(u"text_save_as_title"_s);
+}
+
+QString S::text_file_txt() const
+{
+    return text(u"text_file_txt"_s);
+}
+
+QString S::text_file_rtf() const
+{
+    return text(u"text_file_rtf"_s);
+}
+
+QString S::text_file_pdf() const
+{
+    return text(u"text_file_pdf"_s);
+}
+
+QString S::text_saved_to(const QString &path) const
+{
+    return withArgument(text(u"text_saved_to"_s), u"{path}", path);
+}
+
+QString S::text_keep_scans() const
+{
+    return text(u"text_keep_scans"_s);
+}
+
+QString S::text_keep_forever() const
+{
+    return text(u"text_keep_forever"_s);
+}
+
+QString S::text_keep_year() const
+{
+    return text(u"text_keep_year"_s);
+}
+
+QString S::text_keep_30_days() const
+{
+    return text(u"text_keep_30_days"_s);
+}
+
+QString S::text_forget_scans() const
+{
+    return text(u"text_forget_scans"_s);
+}
+
+QString S::text_forget_scans_confirm(int count) const
+{
+    return withArgument(text(u"text_forget_scans_confirm"_s), u"{count}", QString::number(count));
+}
+
+QString S::text_library_not_saved() const
+{
+    return text(u"text_library_not_saved"_s);
+}
+
+QString S::text_library_disk_full() const
+{
+    return text(u"text_library_disk_full"_s);
+}
+
+QString S::text_library_read_only() const
+{
+    return text(u"text_library_read_only"_s);
+}
+
+QString S::text_library_kept_aside(const QString &name) const
+{
+    return withArgument(text(u"text_library_kept_aside"_s), u"{name}", name);
+}
+
 QString S::text_reading_text_size() const
 {
     return text(u"text_reading_text_size"_s);

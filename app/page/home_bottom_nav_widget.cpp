@@ -3,6 +3,7 @@
 #include "home_keys.h"
 
 #include "l10n/s.h"
+#include "save_as.h"
 #include "state/ble_result_provider.h"
 #include "state/language_choice.h"
 #include "utils/file_utils.h"
@@ -53,18 +54,24 @@ HomeBottomNavWidget::HomeBottomNavWidget(BLEResultProvider *text, QWidget *paren
     setAutoFillBackground(true);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
-    for (int index = 0; index < 3; ++index) {
+    const auto addEntry = [this, layout](const QString &name, const char *icon) {
         auto *entry = new HighlightToolButton(this);
-        entry->setObjectName(u"exportEntry%1"_s.arg(index));
+        entry->setObjectName(name);
         entry->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        entry->setIcon(QIcon(assetPixmap(QString::fromLatin1(kIcons[index]), QSize(24, 24))));
+        entry->setIcon(QIcon(assetPixmap(QString::fromLatin1(icon), QSize(24, 24))));
         entry->setIconSize(QSize(24, 24));
         entry->setAutoRaise(true);
         entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        connect(entry, &QToolButton::clicked, this, [this, index] { _onTabTapped(index); });
         layout->addWidget(entry);
+        return entry;
+    };
+    for (int index = 0; index < 3; ++index) {
+        auto *entry = addEntry(u"exportEntry%1"_s.arg(index), kIcons[index]);
+        connect(entry, &QToolButton::clicked, this, [this, index] { _onTabTapped(index); });
         m_entries.append(entry);
     }
+    m_saveAs = addEntry(u"saveAsEntry"_s, "assets/images/ic_list_save_n.png");
+    connect(m_saveAs, &QToolButton::clicked, this, [this] { _onSaveAsTapped(); });
     retranslate();
     showSelection();
 }
@@ -90,6 +97,9 @@ void HomeBottomNavWidget::retranslate()
         m_entries[index]->setAccessibleDescription(texts.text_export_hint() + u' '
                                                    + texts.text_shortcut(keyText(keys[index])));
     }
+    m_saveAs->setText(texts.text_save_as());
+    m_saveAs->setToolTip(withKey(texts.text_save_as(), kSaveAs));
+    m_saveAs->setAccessibleDescription(texts.text_shortcut(keyText(kSaveAs)));
 }
 
 void HomeBottomNavWidget::placeInTabOrderAfter(QWidget *previous)
@@ -98,6 +108,7 @@ void HomeBottomNavWidget::placeInTabOrderAfter(QWidget *previous)
         QWidget::setTabOrder(previous, entry);
         previous = entry;
     }
+    QWidget::setTabOrder(previous, m_saveAs);
 }
 
 void HomeBottomNavWidget::showSelection()
@@ -135,6 +146,12 @@ QCoro::Task<> HomeBottomNavWidget::_onTabTapped(int index)
     const bool opened = co_await FileUtils::openFile(path);
     if (!opened)
         UIUtils::showToast(S::current().hint_write_success(QDir::toNativeSeparators(path)));
+}
+
+QCoro::Task<bool> HomeBottomNavWidget::_onSaveAsTapped()
+{
+    // The dialog is the bar's child: it goes when the screen goes.
+    co_return co_await saveTextAs(this, m_text->text(), pdfLanguageId().value_or(u"en-US"_s));
 }
 
 } // namespace scrivio

@@ -11,7 +11,8 @@ class HighlightToolButton;
 
 // The export bar at the bottom of the home screen: TXT, Word (RTF) and PDF. A tap writes the
 // scanned text to a file, opens it with the system's application, and tells the user where
-// it is only when it could not be opened. The entry used last stays highlighted.
+// it is only when it could not be opened. The entry used last stays highlighted. After them,
+// "Save as…" saves the text under a name and in a folder the user chooses (saveTextAs).
 class HomeBottomNavWidget : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +20,8 @@ public:
 
     int selectedIndex() const { return m_selectedIndex; }
     QCoro::Task<> _onTabTapped(int index);
+    // Saves the text as the user chooses, in the scan language the PDF export uses.
+    QCoro::Task<bool> _onSaveAsTapped();
     // Puts the entries, in their order, next in the tab order after previous.
     void placeInTabOrderAfter(QWidget *previous);
 
@@ -31,7 +34,8 @@ private:
 
     BLEResultProvider *m_text;
     int m_selectedIndex = 0;
-    QList<HighlightToolButton *> m_entries;
+    QList<HighlightToolButton *> m_entries; // the quick exports, in the order of selectedIndex
+    HighlightToolButton *m_saveAs = nullptr;
 };
 
 } // namespace scrivio

@@ -7,6 +7,7 @@
 #include "l10n/s.h"
 #include "navigation/navigator.h"
 #include "page/ble_scan_page.h"
+#include "page/history_page.h"
 #include "page/land_page.h"
 #include "page/set_page.h"
 #include "scrivio/platform/asset_bundle.h"
@@ -28,6 +29,7 @@
 #include "utils/ui_utils.h"
 #include "widgets/announcer.h"
 #include "widgets/asset_images.h"
+#include "widgets/find_bar.h"
 #include "widgets/question_dialog.h"
 #include "widgets/scanned_text_area.h"
 #include "widgets/spoken_word_mark.h"
@@ -178,6 +180,10 @@ HomePage::HomePage(QWidget *parent)
                 [this] { m_textArea->setStyleSheet(textAreaStyle(u"scannedText"_s, appColors().textBand)); });
     m_textArea->setMinimumHeight(m_textArea->fontMetrics().lineSpacing() * 10);
     m_spokenWordMark = new SpokenWordMark(m_textArea);
+    m_findBar = new FindBar(m_textArea, textBand);
+    m_findBar->setObjectName(u"findBar"_s);
+    m_findBar->hide();
+    textLayout->addWidget(m_findBar);
     textLayout->addWidget(m_textArea);
     layout->addWidget(textBand, 1);
 
@@ -190,10 +196,12 @@ HomePage::HomePage(QWidget *parent)
     m_copy = toolButton(u"copyButton"_s, "assets/images/ic_box_copy_n.png", tools);
     m_speed = toolButton(u"speedButton"_s, "assets/images/audio-set.png", tools);
     m_clear = toolButton(u"clearButton"_s, "assets/images/ic_box_delete_n.png", tools);
+    m_history = toolButton(u"historyButton"_s, "assets/images/ic_box_history_n.png", tools);
     toolLayout->addWidget(m_readAloud);
     toolLayout->addWidget(m_repeat);
     toolLayout->addWidget(m_copy);
     toolLayout->addWidget(m_speed);
+    toolLayout->addWidget(m_history);
     toolLayout->addStretch();
     toolLayout->addWidget(m_clear);
     layout->addWidget(tools);
@@ -210,6 +218,7 @@ HomePage::HomePage(QWidget *parent)
                                     m_repeat,
                                     m_copy,
                                     m_speed,
+                                    m_history,
                                     m_clear};
     for (qsizetype index = 1; index < tabOrder.size(); ++index)
         QWidget::setTabOrder(tabOrder[index - 1], tabOrder[index]);
@@ -230,6 +239,7 @@ HomePage::HomePage(QWidget *parent)
     });
 
     connect(m_connect, &QPushButton::clicked, this, &HomePage::_connectDevice);
+    connect(m_history, &QToolButton::clicked, this, &HomePage::_openHistoryPage);
     connect(m_settings, &QToolButton::clicked, this, [this] {
         if (m_speech->isSpeaking())
             m_speech->_stopAudio();
@@ -277,6 +287,14 @@ void HomePage::addKeys()
     add(kClear, [this] { m_clear->click(); });
     add(kScanLanguage, [this] { _openScanLanguagePage(); });
     add(kReadVoice, [this] { _openSynthesisLanguagePage(); });
+    add(kHistory, [this] { _openHistoryPage(); });
+    add(kFind, [this] { m_findBar->open(); });
+    add(kSaveAs, [this] {
+        if (m_exportBar)
+            m_exportBar->_onSaveAsTapped();
+    });
+    add(kFindNext, [this] { m_findBar->findNext(); });
+    add(kFindPrevious, [this] { m_findBar->findPrevious(); });
     add(kZoomIn, [this] { zoom(1); });
     add(kZoomInUnshifted, [this] { zoom(1); });
     add(kZoomOut, [this] { zoom(-1); });
@@ -291,6 +309,21 @@ void HomePage::addKeys()
                 m_exportBar->_onTabTapped(index);
         });
     }
+}
+
+void HomePage::_openHistoryPage()
+{
+    Navigator *navigator = this->navigator();
+    if (!navigator)
+        return;
+    auto *history = new HistoryPage;
+    connect(history, &HistoryPage::insertRequested, this, [this](const QString &text) {
+        m_textArea->insertUserText(text);
+        m_textArea->ensureCursorVisible();
+    });
+    connect(history, &HistoryPage::readRequested, this,
+            [this](const QString &text) { m_speech->playSample(text, m_speech->playSpeed()); });
+    navigator->push(history);
 }
 
 void HomePage::zoom(int steps)
@@ -358,6 +391,8 @@ void HomePage::initState()
                 m_textChangedSinceUpdate = true;
         });
     }
+    if (auto *announcer = provider<Announcer>())
+        connect(m_findBar, &FindBar::announce, announcer, &Announcer::announce);
     m_typeIntoApps = provider<TypeIntoAppsProvider>();
     if (m_typeIntoApps) {
         connect(m_typeIntoApps, &TypeIntoAppsProvider::changed, this, &HomePage::showTypeIntoApps);
@@ -466,6 +501,7 @@ void HomePage::retranslate()
         {m_repeat, texts.text_repeat_last_scan(), kRepeatScan},
         {m_copy, texts.text_copy_text(), kCopyAll},
         {m_speed, texts.text_speech_speed(), {}},
+        {m_history, texts.title_history(), kHistory},
         {m_clear, texts.text_clear_text(), kClear}};
     for (const auto &[button, name, key] : iconButtons) {
         button->setAccessibleName(name);

@@ -22,6 +22,7 @@ class PenLinkOwner;
 class ScannedTextArea;
 class SpeechController;
 class SpokenWordMark;
+class FindBar;
 class StateToolButton;
 class TapRow;
 class ReadingLook;
@@ -54,6 +55,8 @@ public:
     void _showSliderDialog();
     // Reads the selection, or from the caret to the end.
     void _readFromCaret();
+    // Opens the history of the scans kept; what the user takes from it comes to this screen.
+    void _openHistoryPage();
     // Typing scans from a pen the user has not confirmed: asks, and passes the answer on.
     QCoro::Task<> _askToTypeFromPen(QString penName, QString penId);
 
@@ -116,6 +119,8 @@ private:
     QToolButton *m_copy;
     QToolButton *m_speed;
     QToolButton *m_clear;
+    QToolButton *m_history;
+    FindBar *m_findBar;
     QMovie *m_speaking;
     HomeBottomNavWidget *m_exportBar = nullptr;
 };

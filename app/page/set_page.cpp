@@ -8,17 +8,20 @@
 #include "setland_page.h"
 #include "state/language_provider.h"
 #include "state/pen_link_owner.h"
+#include "state/scan_retention.h"
 #include "state/type_into_apps_provider.h"
 #include "theme/app_theme.h"
 #include "utils/ble/trusted_pen.h"
 #include "utils/shared_pre_utils.h"
 #include "utils/ui_utils.h"
 #include "widgets/asset_images.h"
+#include "widgets/question_dialog.h"
 #include "widgets/tap_row.h"
 #include "widgets/title_bar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,7 +83,12 @@ setPage::setPage(QWidget *parent)
     , m_aboutEntry(entry(this, m_aboutLabel, nullptr))
     , m_readingLabel(new QLabel)
     , m_readingEntry(entry(this, m_readingLabel, nullptr))
+    , m_scanChoices(new QWidget(this))
+    , m_retentionLabel(new QLabel)
+    , m_retention(new QComboBox)
+    , m_forgetScansLabel(new QLabel)
 {
+    m_forgetScans = entry(this, m_forgetScansLabel, nullptr);
     m_forgetPen = entry(this, m_forgetPenLabel, nullptr);
     setObjectName(u"setPage"_s);
     setAutoFillBackground(true);
@@ -103,6 +111,19 @@ setPage::setPage(QWidget *parent)
     afterScan->addWidget(m_afterScan);
     typing->addLayout(afterScan);
     typing->addWidget(m_lineBreaks);
+    m_retention->setObjectName(u"scanRetention"_s);
+    m_retentionLabel->setBuddy(m_retention);
+    m_forgetScans->setObjectName(u"forgetScansEntry"_s);
+    auto *scans = new QVBoxLayout(m_scanChoices);
+    scans->setContentsMargins(0, 0, 0, 0);
+    scans->setSpacing(0);
+    auto *retention = new QHBoxLayout;
+    retention->setContentsMargins(16, 8, 16, 8);
+    retention->addWidget(m_retentionLabel, 1);
+    retention->addWidget(m_retention);
+    scans->addLayout(retention);
+    scans->addWidget(m_forgetScans);
+    scans->addWidget(separator(this));
     layout->addWidget(m_readingEntry);
     layout->addWidget(separator(this));
     layout->addWidget(m_languageEntry);
@@ -110,15 +131,22 @@ setPage::setPage(QWidget *parent)
     layout->addWidget(m_typingChoices);
     layout->addWidget(m_forgetPen);
     layout->addWidget(separator(this));
+    layout->addWidget(m_scanChoices);
     layout->addWidget(m_aboutEntry);
     layout->addStretch();
     setFocusOrder({m_titleBar->backButton(), m_readingEntry, m_languageEntry, m_afterScan, m_lineBreaks, m_forgetPen,
-                   m_aboutEntry});
+                   m_retention, m_forgetScans, m_aboutEntry});
 
     connect(m_afterScan, &QComboBox::activated, this,
             [](int index) { SharedPreUtils::setTypeAfterScan(kAfterScanChoices.value(index)); });
     connect(m_lineBreaks, &QCheckBox::clicked, this, [](bool on) { SharedPreUtils::setTypeLineBreaks(on); });
     connect(m_forgetPen, &TapRow::tapped, this, &setPage::_forgetPen);
+    connect(m_retention, &QComboBox::activated, this, [this](int index) {
+        SharedPreUtils::setScanRetention(retentionNames().value(index));
+        if (m_library)
+            m_library->applyRetention(retentionNamed(retentionNames().value(index)), QDateTime::currentDateTimeUtc());
+    });
+    connect(m_forgetScans, &TapRow::tapped, this, [this] { forgetScans(); });
 
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
@@ -142,6 +170,8 @@ void setPage::initState()
         connect(m_penLink, &PenLinkOwner::trustChanged, this, &setPage::showTrustedPen);
     const auto *typing = provider<TypeIntoAppsProvider>();
     m_typingChoices->setVisible(typing && typing->support().has_value());
+    m_library = provider<ScanLibrary>();
+    m_scanChoices->setVisible(m_library != nullptr);
     build();
 }
 
@@ -204,6 +234,35 @@ void setPage::build()
     showLanguageName();
     showTypingChoices();
     showTrustedPen();
+    showScanChoices();
+}
+
+void setPage::showScanChoices()
+{
+    const S &texts = S::current();
+    m_retentionLabel->setText(texts.text_keep_scans());
+    m_retention->setAccessibleName(texts.text_keep_scans());
+    const QSignalBlocker quiet(m_retention);
+    m_retention->clear();
+    m_retention->addItems({texts.text_keep_forever(), texts.text_keep_year(), texts.text_keep_30_days()});
+    m_retention->setCurrentIndex(
+        std::max<qsizetype>(0, retentionNames().indexOf(SharedPreUtils::getScanRetention().value_or(QString()))));
+    m_forgetScansLabel->setText(texts.text_forget_scans());
+    m_forgetScans->setAccessibleName(texts.text_forget_scans());
+}
+
+QCoro::Task<> setPage::forgetScans()
+{
+    if (!m_library)
+        co_return;
+    QPointer<setPage> self(this);
+    const int count = m_library->count({});
+    if (!co_await askUser(this, S::current().text_forget_scans_confirm(count), u"forgetScansQuestion"_s) || !self)
+        co_return;
+    if (m_library->forgetAll())
+        UIUtils::showToast(S::current().text_history_deleted(count));
+    else
+        UIUtils::showToast(S::current().text_library_not_saved());
 }
 
 void setPage::showLanguageName()

@@ -11,6 +11,7 @@ class QLabel;
 namespace scrivio {
 
 class PenLinkOwner;
+class ScanLibrary;
 class TapRow;
 class TitleBar;
 
@@ -37,6 +38,9 @@ private:
     // The typing choices where a typing service exists, and the remembered pen's row.
     void showTypingChoices();
     void showTrustedPen();
+    // How long scans are kept, and the row that forgets them, where there is a scan library.
+    void showScanChoices();
+    QCoro::Task<> forgetScans();
 
     TitleBar *m_titleBar;
     QLabel *m_languageLabel;
@@ -52,7 +56,13 @@ private:
     TapRow *m_aboutEntry;
     QLabel *m_readingLabel;
     TapRow *m_readingEntry; // the Reading screen
+    QWidget *m_scanChoices;
+    QLabel *m_retentionLabel;
+    QComboBox *m_retention;
+    QLabel *m_forgetScansLabel;
+    TapRow *m_forgetScans;
     PenLinkOwner *m_penLink = nullptr;
+    ScanLibrary *m_library = nullptr;
 };
 
 } // namespace scrivio

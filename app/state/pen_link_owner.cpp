@@ -3,6 +3,7 @@
 #include "l10n/s.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
+#include "state/scan_library.h"
 #include "state/type_into_apps_provider.h"
 #include "utils/ble/ble_helper.h"
 #include "utils/ble/pen_protocol.h"
@@ -38,6 +39,8 @@ PenLinkOwner::PenLinkOwner(BLEStateProvider *state, BLEResultProvider *result, T
     // the link's log lines, the text and the toast in order.
     BLEHelper &pen = BLEHelper::INSTANCE;
     connect(&pen, &BLEHelper::statePublished, state, &BLEStateProvider::updateState, Qt::DirectConnection);
+    // Kept first: a scan is on disk before it is shown, typed or spoken.
+    connect(&pen, &BLEHelper::scanReceived, this, &PenLinkOwner::journal, Qt::DirectConnection);
     connect(&pen, &BLEHelper::scanReceived, result, &BLEResultProvider::updateState, Qt::DirectConnection);
     // After the scanned text: the scan is kept whatever happens to its typing.
     connect(&pen, &BLEHelper::scanReceived, typing, &TypeIntoAppsProvider::typeScan, Qt::DirectConnection);
@@ -76,6 +79,7 @@ void PenLinkOwner::stop()
 
 QCoro::Task<bool> PenLinkOwner::sendScanLanguage(QString languageId)
 {
+    m_scanLanguage = languageId;
     BLEHelper::INSTANCE.setScanLanguage(languageId);
     co_return co_await BLEHelper::INSTANCE.sendData(pen_protocol::kLanguageCommandPrefix + languageId);
 }
@@ -108,6 +112,23 @@ void PenLinkOwner::confirmPenForTyping()
     pen->confirmed = true;
     TrustedPen::remember(*pen);
     emit trustChanged();
+}
+
+void PenLinkOwner::journal(const QString &text)
+{
+    if (!m_library || text.isEmpty())
+        return;
+    LibraryScan scan;
+    const QDateTime now = QDateTime::currentDateTime();
+    scan.time = now.toUTC();
+    scan.utcOffset = now.offsetFromUtc();
+    scan.languageId = m_scanLanguage;
+    if (const auto pen = connectedPen()) {
+        scan.deviceId = pen->deviceId;
+        scan.deviceName = pen->name;
+    }
+    scan.text = text;
+    m_library->journal(scan);
 }
 
 std::optional<platform::BleScanRecord> PenLinkOwner::connectedPen() const

@@ -12,13 +12,15 @@ namespace scrivio {
 
 class BLEResultProvider;
 class BLEStateProvider;
+class ScanLibrary;
 class TypeIntoAppsProvider;
 
 // The one owner of the pen link, at the app root. The home screen asks it to start the link
 // (after its first frame) and to stop it (when it goes); in between the link lives in
-// BLEHelper. What the link tells goes, in this order, to the connection state, to the scanned
-// text, to typing into other programs, and then out of scanReceived to whoever follows the
-// scans. It is the only place that speaks the pen's language command.
+// BLEHelper. What the link tells goes, in this order, to the connection state; a scan first to
+// the scan library (on disk before anything shows it), then to the scanned text, to typing into
+// other programs, and then out of scanReceived to whoever follows the scans. It is the only
+// place that speaks the pen's language command.
 class PenLinkOwner : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +55,8 @@ public:
     void confirmPenForTyping();
     // The pen connected now, with its name and bond flag as the stack reported them.
     std::optional<platform::BleScanRecord> connectedPen() const;
+    // Where every scan is kept before it joins the text; none keeps nothing.
+    void setLibrary(ScanLibrary *library) { m_library = library; }
 
 signals:
     // A whole scan, once it is in the scanned text and handed to typing.
@@ -63,7 +67,12 @@ signals:
     void trustChanged();
 
 private:
+    // Keeps a scan in the library, with when, in which language and from which pen it came.
+    void journal(const QString &text);
+
     bool m_started = false;
+    ScanLibrary *m_library = nullptr;
+    QString m_scanLanguage; // the language last told to the link
 };
 
 } // namespace scrivio

@@ -135,10 +135,10 @@ int estimatedPages(const QTextDocument &document, qsizetype added, qsizetype tot
 }
 
 // Adds the paragraphs to the document one after the other until they are all in or it needs
-// more pages than allowed. Returns the pages it needs: counted when every paragraph is in,
-// else estimated for the whole text.
+// more than maxPages. Returns the pages it needs: counted when every paragraph is in, else
+// estimated for the whole text.
 int addParagraphs(QTextDocument &document, const QStringList &paragraphs, const FontChoice &text,
-                  const QList<FontChoice> &fallbacks)
+                  const QList<FontChoice> &fallbacks, int maxPages)
 {
     qsizetype total = 0;
     for (const QString &paragraph : paragraphs)
@@ -167,11 +167,11 @@ int addParagraphs(QTextDocument &document, const QStringList &paragraphs, const 
                 ++end;
             insertWithFallbacks(cursor, paragraphText.mid(start, end - start), text, fallbacks);
             start = end;
-            if (start < paragraphText.size() && document.pageCount() > PdfLayout::kMaxPages)
+            if (start < paragraphText.size() && document.pageCount() > maxPages)
                 return estimatedPages(document, added + skipped + start, total);
         }
         added += paragraphs.at(i).size();
-        if (i + 1 < paragraphs.size() && document.pageCount() > PdfLayout::kMaxPages)
+        if (i + 1 < paragraphs.size() && document.pageCount() > maxPages)
             return estimatedPages(document, added, total);
     }
     return document.pageCount();
@@ -180,7 +180,7 @@ int addParagraphs(QTextDocument &document, const QStringList &paragraphs, const 
 } // namespace
 
 std::optional<PdfRefusal> writePdf(QIODevice &device, QFont font, const QStringList &paragraphs,
-                                   const QList<QFont> &fallbacks)
+                                   const QList<QFont> &fallbacks, int maxPages)
 {
     // Laid out and counted first, written only when it fits: a refused document leaves the
     // device untouched.
@@ -209,11 +209,9 @@ std::optional<PdfRefusal> writePdf(QIODevice &device, QFont font, const QStringL
         fallback.setWeight(font.weight());
         fallbackText.append(choice(fallback));
     }
-    const int pages = addParagraphs(document, paragraphs, text, fallbackText);
-    if (pages > PdfLayout::kMaxPages) {
-        return PdfRefusal{u"the text needs %1 pages, at most %2 are allowed"_s.arg(pages).arg(PdfLayout::kMaxPages),
-                          pages};
-    }
+    const int pages = addParagraphs(document, paragraphs, text, fallbackText, maxPages);
+    if (pages > maxPages)
+        return PdfRefusal{u"the text needs %1 pages, at most %2 are allowed"_s.arg(pages).arg(maxPages), pages};
 
     // The layout keeps every line on one page, but a paragraph may run over two: each line is
     // drawn on its own page, so none shows up in a margin or twice.

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <optional>
 
 class QIODevice;
@@ -17,6 +18,8 @@ struct PdfLayout {
     static constexpr double kMarginPoints = 56.69;
     static constexpr double kFontPoints = 12.0;
     static constexpr int kMaxPages = 20;
+    // As many pages as the text needs.
+    static constexpr int kNoPageLimit = std::numeric_limits<int>::max();
 };
 
 // Why a PDF was not written.
@@ -30,9 +33,11 @@ struct PdfRefusal {
 // Writes the paragraphs as a PDF into device, in the font; characters the font lacks come from
 // the fallback fonts where one of them has them. A paragraph after the first starts its line at
 // its first visible character: the blanks before it are the line break. Returns why when it
-// cannot (such as more pages than allowed); nothing is then written. A text is laid out only
+// cannot (such as more pages than maxPages); nothing is then written. A text is laid out only
 // until it needs more pages than allowed, so that a long one is refused at about that cost.
+// kNoPageLimit writes the text whatever its length. Safe to call from any thread with fonts
+// already loaded (loadPdfFont).
 std::optional<PdfRefusal> writePdf(QIODevice &device, QFont font, const QStringList &paragraphs,
-                                   const QList<QFont> &fallbacks = {});
+                                   const QList<QFont> &fallbacks = {}, int maxPages = PdfLayout::kMaxPages);
 
 } // namespace scrivio

@@ -80,6 +80,17 @@ std::optional<bool> readFlag(const char *key)
     return *stored == u"true"_s;
 }
 
+// A text stored under key that is one of choices; the first choice when absent, and when it is
+// another text (logged: "<value> is not a choice"); none when unreadable.
+std::optional<QString> readChoice(const char *key, const QStringList &choices)
+{
+    const auto stored = readText(key, choices.constFirst());
+    if (!stored || choices.contains(*stored))
+        return stored;
+    LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(key) + u": "_s + *stored + u" is not a choice"_s);
+    return choices.constFirst();
+}
+
 // A number stored under key that valid takes; none when absent, unreadable or not valid (both
 // logged: "<value> is not <what>").
 std::optional<double> readNumber(const char *key, const QString &what, const std::function<bool(double)> &valid)
@@ -192,15 +203,8 @@ bool SharedPreUtils::setTypeIntoApps(bool on)
 
 std::optional<QString> SharedPreUtils::getTypeAfterScan()
 {
-    const auto stored = readText(kTypeAfterScan, u"nothing"_s);
-    if (!stored)
-        return std::nullopt;
     static const QStringList kChoices{u"nothing"_s, u"space"_s, u"enter"_s, u"tab"_s};
-    if (kChoices.contains(*stored))
-        return stored;
-    LoggerUtils::d(u"read setting failed: "_s + QLatin1StringView(kTypeAfterScan) + u": "_s + *stored
-                   + u" is not a choice"_s);
-    return u"nothing"_s;
+    return readChoice(kTypeAfterScan, kChoices);
 }
 
 bool SharedPreUtils::setTypeAfterScan(const QString &choice)
@@ -309,6 +313,17 @@ std::optional<bool> SharedPreUtils::getReadingMarkSentence()
 bool SharedPreUtils::setReadingMarkSentence(bool sentence)
 {
     return writeText(kReadingMark, sentence ? u"sentence"_s : u"word"_s);
+}
+
+std::optional<QString> SharedPreUtils::getScanRetention()
+{
+    static const QStringList kChoices{u"everything"_s, u"year"_s, u"30-days"_s};
+    return readChoice(kScanRetention, kChoices);
+}
+
+bool SharedPreUtils::setScanRetention(const QString &choice)
+{
+    return writeText(kScanRetention, choice);
 }
 
 std::optional<QString> SharedPreUtils::getReadingTheme()

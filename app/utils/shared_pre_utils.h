@@ -30,6 +30,7 @@ public:
     static constexpr const char *kReadingLineFocus = "key_reading_line_focus";
     static constexpr const char *kReadingMark = "key_reading_mark";
     static constexpr const char *kReadingTheme = "key_reading_theme";
+    static constexpr const char *kScanRetention = "key_scan_retention";
     static constexpr const char *kTrustedPen = "key_trusted_pen";
 
     static std::optional<QString> getAppLanguage();
@@ -92,6 +93,10 @@ public:
     // absent; any other text is logged and read as "word").
     static std::optional<bool> getReadingMarkSentence();
     static bool setReadingMarkSentence(bool sentence);
+    // How long the scan library keeps scans: "everything" (also when absent or unreadable,
+    // logged), "year" or "30-days".
+    static std::optional<QString> getScanRetention();
+    static bool setScanRetention(const QString &choice);
     // The colour theme's stored name; "" when none is stored.
     static std::optional<QString> getReadingTheme();
     static bool setReadingTheme(const QString &name);

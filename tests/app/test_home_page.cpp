@@ -652,8 +652,9 @@ private slots:
         const QStringList screenOrder{u"connectButton"_s, u"settingsButton"_s,     u"scanLanguageRow"_s,
                                       u"readVoiceRow"_s,  u"typeIntoAppsSwitch"_s, u"readEachScanSwitch"_s,
                                       u"scannedText"_s,   u"readAloudButton"_s,    u"repeatScanButton"_s,
-                                      u"copyButton"_s,    u"speedButton"_s,        u"clearButton"_s,
-                                      u"exportEntry0"_s,  u"exportEntry1"_s,       u"exportEntry2"_s};
+                                      u"copyButton"_s,    u"speedButton"_s,        u"historyButton"_s,
+                                      u"clearButton"_s,   u"exportEntry0"_s,       u"exportEntry1"_s,
+                                      u"exportEntry2"_s,  u"saveAsEntry"_s};
         QStringList reversed(screenOrder.rbegin(), screenOrder.rend());
         reversed.prepend(reversed.takeLast()); // starts from the Connect button too
         QTest::newRow("Tab") << Qt::Key_Tab << Modifiers() << screenOrder;
@@ -841,6 +842,49 @@ private slots:
         QTest::keyClick(area, Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(area->font().pointSizeF(), interfaceSize);
         QCOMPARE(SharedPreUtils::getReadingTextSize(), std::nullopt);
+    }
+
+    // Ctrl+F opens the find bar over the text, its field focused; Escape gives the text area the
+    // focus back with the match chosen. Ctrl+S opens the save dialog.
+    void theKeysFindAndSaveTheText()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        openHome();
+        scanned_text::load(m_app->bleResultProvider()->textModel(), u"Find the needle here"_s);
+        auto *area = findChild<ScannedTextArea>(u"scannedText"_s);
+        area->setFocus();
+        QTest::keyClick(area, Qt::Key_F, Qt::ControlModifier);
+        auto *bar = findChild<QWidget>(u"findBar"_s);
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), u"needle"_s);
+        QCOMPARE(area->textCursor().selectedText(), u"needle"_s);
+        // The area draws no selection without the focus: the match is marked in its colours.
+        const auto marks = [area] {
+            QStringList marked;
+            for (const QTextEdit::ExtraSelection &selection : area->extraSelections()) {
+                if (selection.format.background().color() == area->palette().color(QPalette::Highlight))
+                    marked.append(selection.cursor.selectedText());
+            }
+            return marked;
+        };
+        QCOMPARE(marks(), QStringList{u"needle"_s});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!bar->isVisible());
+        QVERIFY(marks().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), area);
+        QCOMPARE(area->textCursor().selectedText(), u"needle"_s);
+        bool asked = false;
+        QTimer::singleShot(0, this, [this, &asked] {
+            if (auto *dialog = m_app->findChild<QDialog *>(u"saveAsDialog"_s)) {
+                asked = true;
+                dialog->reject();
+            }
+        });
+        QTest::keyClick(area, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(asked);
+        QTRY_VERIFY(!m_app->findChild<QDialog *>(u"saveAsDialog"_s)
+                    || !m_app->findChild<QDialog *>(u"saveAsDialog"_s)->isVisible());
     }
 
     // The lines of the text take the spacing chosen, from one line's height to two.

@@ -432,7 +432,8 @@ def pen_checks(t, scenario_scans):
         ring = [t[key] for key in ('text_settings', 'text_scan_language', 'text_read_voice', 'text_type_into_apps',
                                    'text_read_each_scan', 'text_scanned_text', 'text_read_aloud',
                                    'text_repeat_last_scan', 'text_copy_text', 'text_speech_speed',
-                                   'text_clear_text', 'text_txt', 'text_word', 'text_pdf')]
+                                   'title_history', 'text_clear_text', 'text_txt', 'text_word', 'text_pdf',
+                                   'text_save_as')]
         c.focus(push_button(c.program, t['text_settings']))
         start = c.speech.position()
         last = start

@@ -211,11 +211,11 @@ def home_screen(t, connected=True):
     return ([] if connected else [push(t['text_connect'])]) + [
         push(t['text_settings']), scan_language_row(t), read_voice_row(t), type_into_apps_switch(t),
         read_each_scan_switch(t), text_area(t), read_aloud_button(t), push(t['text_repeat_last_scan']),
-        push(t['text_copy_text']), push(t['text_speech_speed']), push(t['text_clear_text']),
+        push(t['text_copy_text']), push(t['text_speech_speed']), push(t['title_history']), push(t['text_clear_text']),
         # The hint, then the entry's key as Qt writes it in the interface language.
         *[push(t[key], description=re.compile(re.escape(t['text_export_hint'] + ' ')
                                                + re.escape(t['text_shortcut']).replace(re.escape('{key}'), '.+')))
-          for key in ('text_txt', 'text_word', 'text_pdf')]]
+          for key in ('text_txt', 'text_word', 'text_pdf')], push(t['text_save_as'])]
 
 
 def pushed_screen(t, title, *controls):
@@ -235,7 +235,8 @@ def interface_language_row(t, language):
 
 def settings_screen(t, language):
     return pushed_screen(t, t['text_settings'], push(t['title_reading']), interface_language_row(t, language),
-                         push(t['text_about']))
+                         label(t['text_keep_scans']), Control({a11y.pyatspi.ROLE_COMBO_BOX}, t['text_keep_forever']),
+                         push(t['text_forget_scans']), push(t['text_about']))
 
 
 def reading_screen(t):
@@ -252,6 +253,43 @@ def reading_screen(t):
                          label(t['text_reading_mark']), Control({p.ROLE_COMBO_BOX}, t['text_reading_mark_word']),
                          Control({p.ROLE_CHECK_BOX}, t['text_reading_line_focus']),
                          Control({p.ROLE_TEXT}, t['text_reading_preview']))
+
+
+def search_field(t):
+    p = a11y.pyatspi
+    return Control({p.ROLE_ENTRY, p.ROLE_TEXT}, t['text_search_scans'])
+
+
+def history_screen(t):
+    """Qt on Linux names a list box by its value."""
+    p = a11y.pyatspi
+    return pushed_screen(t, t['title_history'], search_field(t), label(t['text_history_day']),
+                         Control({p.ROLE_COMBO_BOX}, t['text_history_any_day']), label(t['text_history_language']),
+                         Control({p.ROLE_COMBO_BOX}, t['text_history_any_language']),
+                         Control({p.ROLE_LIST}, t['title_history']), push(t['text_history_insert']),
+                         push(t['text_history_copy']), push(t['text_read_aloud']), push(t['text_history_delete']),
+                         push(t['text_history_export']))
+
+
+def search_history_and_insert(program, t, word):
+    """Types word into the search field: the list keeps the scans that hold it; the first of them,
+    chosen with the keyboard and inserted, comes into the text area."""
+    p = a11y.pyatspi
+    area = the_text_area(program)
+    before = a11y.text_of(area)
+    focus(wait(program, search_field(t)))
+    program.x('xdotool', 'type', '--delay', '50', word)
+    found = Control({p.ROLE_LIST_ITEM}, re.compile('.*' + re.escape(word) + '.*'))
+    wait(program, found, ACTION)
+    a11y.wait_for(lambda: all(word in item.name for item in program.controls()
+                              if item.getRole() == p.ROLE_LIST_ITEM and ':' in item.name), ACTION,
+                  f'only scans holding "{word}" in the list')
+    program.key('Tab', 'Tab', 'Tab')  # past the day and language lists, to the list
+    program.key('Down')
+    focus(wait(program, push(t['text_history_insert'])))
+    program.key('space')
+    a11y.wait_for(lambda: word in a11y.text_of(area)[len(before):], ACTION,
+                  f'the scan holding "{word}" inserted into the text area')
 
 
 def interface_language_screen(t, language):
@@ -506,6 +544,8 @@ def walk(program, t):
         visit(program, push(t['title_reading']), 'reading screen', reading_screen(t),
               Control({a11y.pyatspi.ROLE_COMBO_BOX}, t['text_reading_interface_size']))
 
+    step('history', lambda: visit(program, push(t['title_history']), 'history screen', history_screen(t),
+                                  search_field(t), partial(search_history_and_insert, program, t, 'Umlauten')))
     step('settings', lambda: visit(program, push(t['text_settings']), 'settings screen', settings_screen(t, 'en'),
                                    interface_language_row(t, 'en'), settings_screens))
     if problems:
