@@ -9,6 +9,7 @@ import glob
 import json
 import os
 import signal
+import sqlite3
 import struct
 import shutil
 import subprocess
@@ -204,15 +205,12 @@ def saved_text(home):
     return raw.replace("\u2029", "").replace("\u2028", "\n")
 
 
-def the_scans_survive_a_kill(host, scenario):
-    """Scans from the simulated pen, the program killed outright, started again: the text is back."""
-    home = tempfile.mkdtemp(prefix="scrivio-home-")
-    simulator = os.path.join(os.path.dirname(host), "scrivio-sim")
-    expected = "Hello world Grüße 日本 "
-    program = subprocess.Popen([simulator, scenario], cwd=home, env=user_environment(home),
+def killed_when(command, home, ready, what):
+    """Starts command and kills it outright (SIGKILL) as soon as ready() holds."""
+    program = subprocess.Popen(command, cwd=home, env=user_environment(home),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        wait_for(lambda: saved_text(home) == expected, 30, "both scans saved, got %r" % saved_text(home))
+        wait_for(ready, 30, what)
         program.send_signal(signal.SIGKILL)
         program.wait(timeout=10)
     finally:
@@ -220,12 +218,60 @@ def the_scans_survive_a_kill(host, scenario):
             program.kill()
             program.wait()
 
+
+def the_scans_survive_a_kill(host, scenario):
+    """Scans from the simulated pen, the program killed outright, started again: the text is back."""
+    home = tempfile.mkdtemp(prefix="scrivio-home-")
+    simulator = os.path.join(os.path.dirname(host), "scrivio-sim")
+    expected = "Hello world Grüße 日本 "
+    killed_when([simulator, scenario], home, lambda: saved_text(home) == expected,
+                "both scans saved")
+
     restored = "restore session: %d characters" % len(expected)
     run_and_close([host], home, lambda log: restored in log, "the restored session in the log")
     if saved_text(home) != expected:
         fail("the saved session changed after the restart: %r" % saved_text(home))
     shutil.rmtree(home, ignore_errors=True)
     print("ok: the scanned text survives kill -9 and comes back at the next start")
+
+
+def library_path(home):
+    return os.path.join(home, ".local", "share", "Scrivio", "Scrivio", "scans.sqlite")
+
+
+def kept_scans(home):
+    """The scans of the scan library, oldest first, read as another program would (read-only)."""
+    path = library_path(home)
+    if not os.path.exists(path):
+        return []
+    try:
+        connection = sqlite3.connect("file:%s?mode=ro" % path, uri=True, timeout=1)
+        try:
+            return [row[0] for row in connection.execute("SELECT text FROM scans ORDER BY id")]
+        finally:
+            connection.close()
+    except sqlite3.Error:
+        return []
+
+
+def the_library_keeps_scans_through_a_kill(host, scenario):
+    """Killed outright as soon as the scans are in the library, the program loses none of them:
+    they are there at the next start, with the library intact."""
+    home = tempfile.mkdtemp(prefix="scrivio-home-")
+    simulator = os.path.join(os.path.dirname(host), "scrivio-sim")
+    expected = ["Hello world ", "Grüße 日本 "]
+    killed_when([simulator, scenario], home, lambda: kept_scans(home) == expected,
+                "both scans in the library")
+    run_until_launched(host, home)
+    if kept_scans(home) != expected:
+        fail("the library lost scans after kill -9: %r" % kept_scans(home))
+    connection = sqlite3.connect(library_path(home))
+    check = connection.execute("PRAGMA integrity_check").fetchone()[0]
+    connection.close()
+    if check != "ok":
+        fail("the library is damaged after kill -9: " + check)
+    shutil.rmtree(home, ignore_errors=True)
+    print("ok: the scan library keeps every scan through kill -9")
 
 
 SECOND_FRAME = "ble handle receiver data end:Grüße 日本, langId:en-US"
@@ -402,6 +448,7 @@ if __name__ == "__main__":
     starts_logs_and_closes(sys.argv[1])
     scans_arrive_from_a_simulated_pen(sys.argv[1], sys.argv[2])
     the_scans_survive_a_kill(sys.argv[1], sys.argv[2])
+    the_library_keeps_scans_through_a_kill(sys.argv[1], sys.argv[2])
     quit_signals_keep_the_last_scans(sys.argv[1], sys.argv[2])
     the_scans_survive_the_x_server_going_away(sys.argv[1], sys.argv[2])
     one_run_per_profile(sys.argv[1], sys.argv[2])
