@@ -259,10 +259,15 @@ void HistoryPage::search()
         filter.day = day;
     filter.languageId = m_language->currentData().toString();
     m_model->setFilter(filter);
-    showStatus();
-    // Heard while typing: what the search found.
-    if (auto *announcer = provider<Announcer>())
-        announcer->announce(m_status->text());
+    // Counting all the scans found takes longer than their first page: the list shows first,
+    // then the count, which is also heard.
+    QTimer::singleShot(0, this, [this, filter] {
+        if (!m_model || m_model->filter().query != filter.query)
+            return; // another search came meanwhile
+        showStatus();
+        if (auto *announcer = provider<Announcer>())
+            announcer->announce(m_status->text());
+    });
 }
 
 void HistoryPage::showStatus()

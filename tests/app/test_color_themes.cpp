@@ -7,6 +7,7 @@
 #include "open_home.h"
 #include "page/about_page.h"
 #include "page/ble_scan_page.h"
+#include "page/history_page.h"
 #include "page/land_page.h"
 #include "page/reading_page.h"
 #include "page/set_page.h"
@@ -112,7 +113,8 @@ private slots:
             const QWidget *page = m_app->navigator()->top();
             for (QWidget *control : page->findChildren<QWidget *>()) {
                 const QString text = controlText(control);
-                if (!control->isVisible() || text.trimmed().isEmpty())
+                // Disabled controls are exempt, as contrast rules have it.
+                if (!control->isVisible() || !control->isEnabled() || text.trimmed().isEmpty())
                     continue;
                 const QRect area = textArea(control);
                 const QRect onShot(control->mapTo(&*m_app, area.topLeft()) * scale, area.size() * scale);
@@ -161,6 +163,7 @@ private slots:
             {u"interface language"_s, [] { return new setlandPage; }},
             {u"scan language"_s, [] { return new LandPage(u"German"_s); }},
             {u"about"_s, [] { return new aboutPage; }},
+            {u"history"_s, [] { return new HistoryPage; }},
             {u"pairing"_s,
              [this] {
                  // Searching: the screen stays.
