@@ -36,6 +36,13 @@ packages=(
   xdg-utils
   # tests of the exports: PDFs and RTF documents read back by independent tools
   poppler-utils unrtf
+  # the word look-up: the DICT server the test starts on its own port with databases it makes
+  # with dictfmt, and the dictionaries a Linux machine serves (WordNet, GCIDE, FreeDict between
+  # English and German, French, Spanish, Italian, Japanese)
+  dictd dictfmt dict-wn dict-gcide
+  dict-freedict-eng-deu dict-freedict-deu-eng dict-freedict-eng-fra dict-freedict-fra-eng
+  dict-freedict-eng-spa dict-freedict-spa-eng dict-freedict-eng-ita dict-freedict-ita-eng
+  dict-freedict-eng-jpn dict-freedict-jpn-eng
   # the screen reader test: the program driven through its accessibility tree (AT-SPI bus and
   # registry, pyatspi) on a private session bus, with the keyboard and clipboard of its display
   at-spi2-core python3-pyatspi xdotool xclip

@@ -426,6 +426,101 @@ QString S::title_reading() const
     return text(u"title_reading"_s);
 }
 
+QString S::text_look_up(const QString &word) const
+{
+    return withArgument(text(u"text_look_up"_s), u"{word}", word);
+}
+
+QString S::text_dict_title() const
+{
+    return text(u"text_dict_title"_s);
+}
+
+QString S::text_dict_close() const
+{
+    return text(u"text_dict_close"_s);
+}
+
+QString S::text_dict_from(const QString &database) const
+{
+    return withArgument(text(u"text_dict_from"_s), u"{database}", database);
+}
+
+QString S::text_dict_no_match(const QString &word) const
+{
+    return withArgument(text(u"text_dict_no_match"_s), u"{word}", word);
+}
+
+QString S::text_dict_suggestions() const
+{
+    return text(u"text_dict_suggestions"_s);
+}
+
+QString S::text_dict_translate_to() const
+{
+    return text(u"text_dict_translate_to"_s);
+}
+
+QString S::text_dict_no_translation() const
+{
+    return text(u"text_dict_no_translation"_s);
+}
+
+QString S::text_dict_translation() const
+{
+    return text(u"text_dict_translation"_s);
+}
+
+QString S::text_dict_no_server(const QString &server) const
+{
+    return withArgument(text(u"text_dict_no_server"_s), u"{server}", server);
+}
+
+QString S::text_dict_failed(const QString &reason) const
+{
+    return withArgument(text(u"text_dict_failed"_s), u"{reason}", reason);
+}
+
+QString S::text_dict_answered_by(const QString &server) const
+{
+    return withArgument(text(u"text_dict_answered_by"_s), u"{server}", server);
+}
+
+QString S::text_dict_looking_up(const QString &word) const
+{
+    return withArgument(text(u"text_dict_looking_up"_s), u"{word}", word);
+}
+
+QString S::text_dict_server() const
+{
+    return text(u"text_dict_server"_s);
+}
+
+QString S::title_word_list() const
+{
+    return text(u"title_word_list"_s);
+}
+
+QString S::text_search_words() const
+{
+    return text(u"text_search_words"_s);
+}
+
+QString S::text_word_list_empty() const
+{
+    return text(u"text_word_list_empty"_s);
+}
+
+QString S::text_word_list_export_txt() const
+{
+    return text(u"text_word_list_export_txt"_s);
+}
+
+QString S::text_word_list_export_csv() const
+{
+    return text(u"text_word_list_export_csv"_s);
+}
+
 QString S::title_history() const
 {
     return text(u"title_history"_s);

@@ -92,6 +92,25 @@ public:
     // x is the pen's name.
     QString text_connected_pen(const QString &name) const;
     QString title_reading() const;
+    QString text_look_up(const QString &word) const;
+    QString text_dict_title() const;
+    QString text_dict_close() const;
+    QString text_dict_from(const QString &database) const;
+    QString text_dict_no_match(const QString &word) const;
+    QString text_dict_suggestions() const;
+    QString text_dict_translate_to() const;
+    QString text_dict_no_translation() const;
+    QString text_dict_translation() const;
+    QString text_dict_no_server(const QString &server) const;
+    QString text_dict_failed(const QString &reason) const;
+    QString text_dict_answered_by(const QString &server) const;
+    QString text_dict_looking_up(const QString &word) const;
+    QString text_dict_server() const;
+    QString title_word_list() const;
+    QString text_search_words() const;
+    QString text_word_list_empty() const;
+    QString text_word_list_export_txt() const;
+    QString text_word_list_export_csv() const;
     QString title_history() const;
     QString text_search_scans() const;
     QString text_history_insert() const;

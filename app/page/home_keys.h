@@ -22,6 +22,7 @@ inline const QKeySequence kScanLanguage{Qt::CTRL | Qt::Key_L};
 inline const QKeySequence kReadVoice{Qt::CTRL | Qt::SHIFT | Qt::Key_L};
 inline const QKeySequence kHistory{Qt::CTRL | Qt::Key_H};
 inline const QKeySequence kFind{Qt::CTRL | Qt::Key_F};
+inline const QKeySequence kLookUp{Qt::CTRL | Qt::Key_D};
 inline const QKeySequence kSaveAs{Qt::CTRL | Qt::Key_S};
 inline const QKeySequence kFindNext{Qt::Key_F3};
 inline const QKeySequence kFindPrevious{Qt::SHIFT | Qt::Key_F3};

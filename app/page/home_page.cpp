@@ -10,13 +10,16 @@
 #include "page/history_page.h"
 #include "page/land_page.h"
 #include "page/set_page.h"
+#include "page/word_list_page.h"
 #include "scrivio/platform/asset_bundle.h"
 #include "scrivio/service_registry.h"
 #include "state/ble_result_provider.h"
 #include "state/ble_state_provider.h"
+#include "state/dict_languages.h"
 #include "state/language_choice.h"
 #include "state/pen_link_owner.h"
 #include "state/reading_look.h"
+#include "state/scan_library.h"
 #include "state/scanned_text_document.h"
 #include "state/speech_controller.h"
 #include "state/speech_languages.h"
@@ -30,11 +33,14 @@
 #include "widgets/announcer.h"
 #include "widgets/asset_images.h"
 #include "widgets/find_bar.h"
+#include "widgets/lookup_panel.h"
 #include "widgets/question_dialog.h"
 #include "widgets/scanned_text_area.h"
 #include "widgets/spoken_word_mark.h"
 #include "widgets/state_tool_button.h"
 #include "widgets/tap_row.h"
+#include <QDateTime>
+#include <QTextBlock>
 
 #include <QApplication>
 #include <QBuffer>
@@ -185,6 +191,9 @@ HomePage::HomePage(QWidget *parent)
     m_findBar->hide();
     textLayout->addWidget(m_findBar);
     textLayout->addWidget(m_textArea);
+    m_lookup = new LookupPanel(textBand);
+    m_lookup->hide();
+    textLayout->addWidget(m_lookup);
     layout->addWidget(textBand, 1);
 
     // The tool row.
@@ -240,6 +249,31 @@ HomePage::HomePage(QWidget *parent)
 
     connect(m_connect, &QPushButton::clicked, this, &HomePage::_connectDevice);
     connect(m_history, &QToolButton::clicked, this, &HomePage::_openHistoryPage);
+    connect(m_textArea, &ScannedTextArea::lookUpRequested, this, &HomePage::_lookUp);
+    connect(m_lookup, &LookupPanel::closed, this, [this] { m_textArea->setFocus(Qt::OtherFocusReason); });
+    connect(m_lookup, &LookupPanel::readRequested, this,
+            [this](const QString &text) { m_speech->playSample(text, m_speech->playSpeed()); });
+    connect(m_lookup, &LookupPanel::wordListRequested, this, [this] {
+        if (Navigator *navigator = this->navigator())
+            navigator->push(new WordListPage);
+    });
+    connect(m_lookup, &LookupPanel::lookedUp, this,
+            [this](const QString &word, const QString &language, const QString &definition, const QString &dictionary,
+                   const QString &sentence) {
+                auto *library = provider<ScanLibrary>();
+                if (!library)
+                    return;
+                WordEntry entry;
+                const QDateTime now = QDateTime::currentDateTime();
+                entry.time = now.toUTC();
+                entry.utcOffset = now.offsetFromUtc();
+                entry.word = word;
+                entry.language = language;
+                entry.definition = definition;
+                entry.dictionary = dictionary;
+                entry.sentence = sentence;
+                library->keepWord(entry);
+            });
     connect(m_settings, &QToolButton::clicked, this, [this] {
         if (m_speech->isSpeaking())
             m_speech->_stopAudio();
@@ -289,6 +323,10 @@ void HomePage::addKeys()
     add(kReadVoice, [this] { _openSynthesisLanguagePage(); });
     add(kHistory, [this] { _openHistoryPage(); });
     add(kFind, [this] { m_findBar->open(); });
+    add(kLookUp, [this] {
+        if (const QTextCursor word = m_textArea->wordToLookUp(); !word.isNull())
+            _lookUp(word.selectionStart(), word.selectionEnd());
+    });
     add(kSaveAs, [this] {
         if (m_exportBar)
             m_exportBar->_onSaveAsTapped();
@@ -324,6 +362,18 @@ void HomePage::_openHistoryPage()
     connect(history, &HistoryPage::readRequested, this,
             [this](const QString &text) { m_speech->playSample(text, m_speech->playSpeed()); });
     navigator->push(history);
+}
+
+void HomePage::_lookUp(int from, int to)
+{
+    const QString word = lookUpWord(scanned_text::text(m_textArea->document(), from, to));
+    if (word.isEmpty())
+        return;
+    // The paragraph it is in, as far as a sentence or two around it, for the word list.
+    const QTextBlock block = m_textArea->document()->findBlock(from);
+    const int at = from - block.position();
+    const QString sentence = block.text().mid(qMax(0, at - 150), 300).trimmed();
+    m_lookup->lookUp(word, sentence, m_scanLanguage.id);
 }
 
 void HomePage::zoom(int steps)

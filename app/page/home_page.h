@@ -23,6 +23,7 @@ class ScannedTextArea;
 class SpeechController;
 class SpokenWordMark;
 class FindBar;
+class LookupPanel;
 class StateToolButton;
 class TapRow;
 class ReadingLook;
@@ -57,6 +58,9 @@ public:
     void _readFromCaret();
     // Opens the history of the scans kept; what the user takes from it comes to this screen.
     void _openHistoryPage();
+    // Looks up the word between two document positions in the dictionary panel, and keeps it in
+    // the word list.
+    void _lookUp(int from, int to);
     // Typing scans from a pen the user has not confirmed: asks, and passes the answer on.
     QCoro::Task<> _askToTypeFromPen(QString penName, QString penId);
 
@@ -121,6 +125,7 @@ private:
     QToolButton *m_clear;
     QToolButton *m_history;
     FindBar *m_findBar;
+    LookupPanel *m_lookup;
     QMovie *m_speaking;
     HomeBottomNavWidget *m_exportBar = nullptr;
 };

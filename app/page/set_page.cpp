@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -86,6 +87,8 @@ setPage::setPage(QWidget *parent)
     , m_scanChoices(new QWidget(this))
     , m_retentionLabel(new QLabel)
     , m_retention(new QComboBox)
+    , m_dictServerLabel(new QLabel)
+    , m_dictServer(new QLineEdit)
     , m_forgetScansLabel(new QLabel)
 {
     m_forgetScans = entry(this, m_forgetScansLabel, nullptr);
@@ -122,6 +125,14 @@ setPage::setPage(QWidget *parent)
     retention->addWidget(m_retentionLabel, 1);
     retention->addWidget(m_retention);
     scans->addLayout(retention);
+    // The dictionary server words are looked up on.
+    m_dictServer->setObjectName(u"dictServer"_s);
+    m_dictServerLabel->setBuddy(m_dictServer);
+    auto *dictionary = new QHBoxLayout;
+    dictionary->setContentsMargins(16, 8, 16, 8);
+    dictionary->addWidget(m_dictServerLabel, 1);
+    dictionary->addWidget(m_dictServer);
+    scans->addLayout(dictionary);
     scans->addWidget(m_forgetScans);
     scans->addWidget(separator(this));
     layout->addWidget(m_readingEntry);
@@ -135,7 +146,7 @@ setPage::setPage(QWidget *parent)
     layout->addWidget(m_aboutEntry);
     layout->addStretch();
     setFocusOrder({m_titleBar->backButton(), m_readingEntry, m_languageEntry, m_afterScan, m_lineBreaks, m_forgetPen,
-                   m_retention, m_forgetScans, m_aboutEntry});
+                   m_retention, m_dictServer, m_forgetScans, m_aboutEntry});
 
     connect(m_afterScan, &QComboBox::activated, this,
             [](int index) { SharedPreUtils::setTypeAfterScan(kAfterScanChoices.value(index)); });
@@ -147,6 +158,10 @@ setPage::setPage(QWidget *parent)
             m_library->applyRetention(retentionNamed(retentionNames().value(index)), QDateTime::currentDateTimeUtc());
     });
     connect(m_forgetScans, &TapRow::tapped, this, [this] { forgetScans(); });
+    connect(m_dictServer, &QLineEdit::editingFinished, this, [this] {
+        const QString server = m_dictServer->text().trimmed();
+        SharedPreUtils::setDictServer(server.isEmpty() ? u"localhost:2628"_s : server);
+    });
 
     connect(m_titleBar, &TitleBar::back, this, [this] {
         if (Navigator *navigator = this->navigator())
@@ -247,6 +262,9 @@ void setPage::showScanChoices()
     m_retention->addItems({texts.text_keep_forever(), texts.text_keep_year(), texts.text_keep_30_days()});
     m_retention->setCurrentIndex(
         std::max<qsizetype>(0, retentionNames().indexOf(SharedPreUtils::getScanRetention().value_or(QString()))));
+    m_dictServerLabel->setText(texts.text_dict_server());
+    m_dictServer->setAccessibleName(texts.text_dict_server());
+    m_dictServer->setText(SharedPreUtils::getDictServer().value_or(QString()));
     m_forgetScansLabel->setText(texts.text_forget_scans());
     m_forgetScans->setAccessibleName(texts.text_forget_scans());
 }

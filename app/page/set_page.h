@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QLabel;
 
 namespace scrivio {
@@ -59,6 +60,8 @@ private:
     QWidget *m_scanChoices;
     QLabel *m_retentionLabel;
     QComboBox *m_retention;
+    QLabel *m_dictServerLabel;
+    QLineEdit *m_dictServer;
     QLabel *m_forgetScansLabel;
     TapRow *m_forgetScans;
     PenLinkOwner *m_penLink = nullptr;

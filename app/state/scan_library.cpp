@@ -4,6 +4,7 @@
 #include "scan_query.h"
 #include "scan_search.h"
 #include "utils/logger_utils.h"
+#include "word_store.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -572,6 +573,63 @@ bool ScanLibrary::forgetAll()
         LoggerUtils::d(QStringLiteral("scan library: vacuum after forgetting failed: %1").arg(error.databaseText()));
     if (removed > 0)
         emit changed();
+    return true;
+}
+
+std::optional<qint64> ScanLibrary::keepWord(const WordEntry &entry)
+{
+    if (!d->writable("keep word"))
+        return std::nullopt;
+    qint64 id = 0;
+    QSqlError error;
+    if (!d->transaction(&error, [&](QSqlError *failure) { return word_store::keep(d->db, entry, &id, failure); })) {
+        d->writeFailed("keep word", error);
+        return std::nullopt;
+    }
+    emit wordsChanged();
+    return id;
+}
+
+QList<WordEntry> ScanLibrary::words(const QString &query, std::optional<qint64> before, int limit) const
+{
+    QList<WordEntry> entries;
+    if (d->readable() && limit > 0)
+        word_store::select(d->db, query, before, limit, &entries);
+    return entries;
+}
+
+int ScanLibrary::wordCount(const QString &query) const
+{
+    return d->readable() ? std::max(word_store::count(d->db, query), 0) : 0;
+}
+
+QList<WordEntry> ScanLibrary::removeWords(const QList<qint64> &ids)
+{
+    QList<WordEntry> removed;
+    if (ids.isEmpty() || !d->writable("remove words"))
+        return removed;
+    QSqlError error;
+    if (!d->transaction(&error, [&](QSqlError *failure) { return word_store::take(d->db, ids, &removed, failure); })) {
+        d->writeFailed("remove words", error);
+        return {};
+    }
+    if (!removed.isEmpty())
+        emit wordsChanged();
+    return removed;
+}
+
+bool ScanLibrary::restoreWords(const QList<WordEntry> &entries)
+{
+    if (!d->writable("restore words"))
+        return false;
+    if (entries.isEmpty())
+        return true;
+    QSqlError error;
+    if (!d->transaction(&error, [&](QSqlError *failure) { return word_store::put(d->db, entries, failure); })) {
+        d->writeFailed("restore words", error);
+        return false;
+    }
+    emit wordsChanged();
     return true;
 }
 

@@ -27,6 +27,18 @@ struct LibraryScan {
     QDate localDay() const { return time.addSecs(utcOffset).date(); }
 };
 
+// A word the reader looked up, as the word list keeps it: each word once in each language.
+struct WordEntry {
+    qint64 id = 0;
+    QDateTime time;    // when it was last looked up, in UTC
+    int utcOffset = 0; // seconds east of UTC where and when
+    QString word;
+    QString language; // the language it was looked up in, "fr-FR"
+    QString definition;
+    QString dictionary; // the dictionary the definition came from
+    QString sentence;   // the one it was found in
+};
+
 // Which scans the history shows: those the query finds, on a day, in a language.
 struct ScanFilter {
     QString query;            // the user's words, searched as text; empty: every scan
@@ -50,7 +62,7 @@ enum class Retention { everything, year, thirtyDays };
 class ScanLibrary : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr const char *kFileName = "scans.sqlite";
 
     enum class State {
@@ -92,13 +104,31 @@ public:
     bool restore(const QList<LibraryScan> &scans);
     // Deletes the scans older than retention keeps them, as of now; how many.
     int applyRetention(Retention retention, const QDateTime &now);
-    // Deletes every scan.
+    // Deletes every scan. The word list is the user's own work, not a record of what was scanned:
+    // it is kept.
     bool forgetAll();
+
+    // Keeps a looked-up word, on disk before it returns, as journal() keeps a scan. A word already
+    // in the list in that language (compared case-insensitively) is updated instead: its spelling,
+    // definition, dictionary, sentence and time become these. Its id, or none when it could not
+    // be kept (problem() tells the user, once).
+    std::optional<qint64> keepWord(const WordEntry &entry);
+    // Newest first: at most limit words the query finds (searched as the scans are, in the word,
+    // the definition and the sentence), older than the word before (the last of the page before;
+    // none: from the newest). After a word no longer in the list the page is empty.
+    QList<WordEntry> words(const QString &query, std::optional<qint64> before, int limit) const;
+    int wordCount(const QString &query) const;
+    // Deletes words; returns them as they were, for restoreWords() to put back as an undo. A word
+    // kept again since is left as it is now.
+    QList<WordEntry> removeWords(const QList<qint64> &ids);
+    bool restoreWords(const QList<WordEntry> &entries);
 
 signals:
     void problem(scrivio::ScanLibrary::Problem problem, const QString &detail);
     // Scans were added or removed.
     void changed();
+    // Words were kept, updated or removed.
+    void wordsChanged();
 
 private:
     struct Private;

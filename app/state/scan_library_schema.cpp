@@ -47,6 +47,31 @@ constexpr std::array kVersion2{
     "INSERT INTO scans_trigrams (scans_trigrams) VALUES ('rebuild')",
 };
 
+// Version 3: the learner's word list, a glossary: each word once in each language (word_key is
+// the word case-folded, as the library compares it), paged newest first and searched by its
+// words (case and diacritics folded) in the word, its definition and its sentence.
+constexpr std::array kVersion3{
+    "CREATE TABLE words (id INTEGER PRIMARY KEY, utc_ms INTEGER NOT NULL, utc_offset INTEGER NOT NULL,"
+    " word TEXT NOT NULL, language TEXT NOT NULL, definition TEXT NOT NULL, dictionary TEXT NOT NULL,"
+    " sentence TEXT NOT NULL, word_key TEXT NOT NULL)",
+    "CREATE INDEX words_by_time ON words (utc_ms, id)",
+    "CREATE UNIQUE INDEX words_by_key ON words (language, word_key)",
+    "CREATE VIRTUAL TABLE words_search USING fts5 (word, definition, sentence, content='words',"
+    " content_rowid='id', tokenize='unicode61 remove_diacritics 2')",
+    "CREATE TRIGGER words_inserted AFTER INSERT ON words BEGIN"
+    " INSERT INTO words_search (rowid, word, definition, sentence)"
+    " VALUES (new.id, new.word, new.definition, new.sentence); END",
+    "CREATE TRIGGER words_deleted AFTER DELETE ON words BEGIN"
+    " INSERT INTO words_search (words_search, rowid, word, definition, sentence)"
+    " VALUES ('delete', old.id, old.word, old.definition, old.sentence); END",
+    "CREATE TRIGGER words_updated AFTER UPDATE OF word, definition, sentence ON words BEGIN"
+    " INSERT INTO words_search (words_search, rowid, word, definition, sentence)"
+    " VALUES ('delete', old.id, old.word, old.definition, old.sentence);"
+    " INSERT INTO words_search (rowid, word, definition, sentence)"
+    " VALUES (new.id, new.word, new.definition, new.sentence); END",
+    "INSERT INTO words_search (words_search) VALUES ('rebuild')",
+};
+
 std::span<const char *const> stepTo(int version)
 {
     switch (version) {
@@ -54,6 +79,8 @@ std::span<const char *const> stepTo(int version)
         return kVersion1;
     case 2:
         return kVersion2;
+    case 3:
+        return kVersion3;
     default:
         return {};
     }

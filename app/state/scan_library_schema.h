@@ -13,8 +13,8 @@ int version(QSqlDatabase &db);
 // file as it was on a failure. "" when done, else what failed.
 QString migrate(QSqlDatabase &db, int from, int to);
 
-// Deletes every scan and empties the search indexes, in the transaction the caller began; how
-// many scans there were, -1 on a failure (error tells it).
+// Deletes every scan and empties the scans' search indexes (the word list stays), in the transaction the caller began;
+// how many scans there were, -1 on a failure (error tells it).
 int deleteAll(QSqlDatabase &db, QSqlError *error);
 
 } // namespace scrivio::scan_library_schema

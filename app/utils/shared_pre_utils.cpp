@@ -326,6 +326,26 @@ bool SharedPreUtils::setScanRetention(const QString &choice)
     return writeText(kScanRetention, choice);
 }
 
+std::optional<QString> SharedPreUtils::getDictServer()
+{
+    return readText(kDictServer, u"localhost:2628"_s);
+}
+
+bool SharedPreUtils::setDictServer(const QString &server)
+{
+    return writeText(kDictServer, server);
+}
+
+std::optional<QString> SharedPreUtils::getDictTranslateTo()
+{
+    return readText(kDictTranslateTo, QString());
+}
+
+bool SharedPreUtils::setDictTranslateTo(const QString &languageId)
+{
+    return writeText(kDictTranslateTo, languageId);
+}
+
 std::optional<QString> SharedPreUtils::getReadingTheme()
 {
     return readText(kReadingTheme, QString());

@@ -31,6 +31,8 @@ public:
     static constexpr const char *kReadingMark = "key_reading_mark";
     static constexpr const char *kReadingTheme = "key_reading_theme";
     static constexpr const char *kScanRetention = "key_scan_retention";
+    static constexpr const char *kDictServer = "key_dict_server";
+    static constexpr const char *kDictTranslateTo = "key_dict_translate_to";
     static constexpr const char *kTrustedPen = "key_trusted_pen";
 
     static std::optional<QString> getAppLanguage();
@@ -97,6 +99,12 @@ public:
     // logged), "year" or "30-days".
     static std::optional<QString> getScanRetention();
     static bool setScanRetention(const QString &choice);
+    // The dictionary server, "host:port" ("localhost:2628" when none is stored).
+    static std::optional<QString> getDictServer();
+    static bool setDictServer(const QString &server);
+    // The language a looked-up word is translated into, a language id; "" for none.
+    static std::optional<QString> getDictTranslateTo();
+    static bool setDictTranslateTo(const QString &languageId);
     // The colour theme's stored name; "" when none is stored.
     static std::optional<QString> getReadingTheme();
     static bool setReadingTheme(const QString &name);

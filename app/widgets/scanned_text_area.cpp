@@ -232,9 +232,33 @@ void ScannedTextArea::contextMenuEvent(QContextMenuEvent *event)
             [this, selected] { emit readRequested(selected.selectionStart(), selected.selectionEnd()); });
     menu->insertAction(first, readFrom);
     menu->insertAction(first, readSelection);
+    const QTextCursor word =
+        wordToLookUp(event->reason() == QContextMenuEvent::Mouse && !selection ? std::optional(from) : std::nullopt);
+    if (!word.isNull()) {
+        auto *lookUp = new QAction(S::current().text_look_up(word.selectedText()), menu);
+        connect(lookUp, &QAction::triggered, this,
+                [this, word] { emit lookUpRequested(word.selectionStart(), word.selectionEnd()); });
+        menu->insertAction(first, lookUp);
+    }
     menu->insertSeparator(first);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+QTextCursor ScannedTextArea::wordToLookUp(std::optional<int> position) const
+{
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        const QString selected = cursor.selectedText();
+        // One line of text, not a passage: U+2029 is a paragraph's end in a selection.
+        if (selected.contains(QChar::ParagraphSeparator) || selected.trimmed().isEmpty() || selected.size() > 64)
+            return {};
+        return cursor;
+    }
+    if (position)
+        cursor.setPosition(*position);
+    cursor.select(QTextCursor::WordUnderCursor);
+    return cursor.selectedText().trimmed().isEmpty() ? QTextCursor() : cursor;
 }
 
 void ScannedTextArea::setLineWidth(int characters)

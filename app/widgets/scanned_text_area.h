@@ -43,11 +43,16 @@ public:
     // document position), else the caret's.
     void setLineFocus(bool on);
     void setFocusPosition(std::optional<int> position);
+    // The word to look up: the selection when it is on one line, else the word at position (a
+    // document position; none: the caret). Null when there is none.
+    QTextCursor wordToLookUp(std::optional<int> position = std::nullopt) const;
 
 signals:
     // The user asked to hear the text between two document positions (to < 0: to the end),
     // from the context menu: from where it was opened, or the selection.
     void readRequested(int from, int to);
+    // The user asked to look up the word between two document positions (context menu).
+    void lookUpRequested(int from, int to);
     // Ctrl with the wheel: the text is to grow (steps > 0) or shrink by so many steps.
     void zoomRequested(int steps);
 

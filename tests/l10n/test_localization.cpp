@@ -26,7 +26,7 @@ private slots:
     void everyCatalogHoldsEveryKey()
     {
         const QStringList keys = S::keys();
-        QCOMPARE(keys.size(), 146);
+        QCOMPARE(keys.size(), 165);
         QCOMPARE(l10n::builtInCatalogs().size(), size_t(6));
         for (const l10n::Catalog &catalog : l10n::builtInCatalogs()) {
             QVERIFY(kLocales.contains(catalog.locale));

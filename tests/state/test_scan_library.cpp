@@ -1,3 +1,4 @@
+#include "raw_database.h"
 #include "small_disk.h"
 #include "state/scan_library.h"
 
@@ -18,6 +19,7 @@
 using namespace Qt::StringLiterals;
 using namespace scrivio;
 using Problem = ScanLibrary::Problem;
+using test::RawDatabase;
 
 Q_DECLARE_METATYPE(scrivio::Retention)
 
@@ -70,35 +72,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
 }
-
-// A connection of the test's own to a library file, beside the library's.
-class RawDatabase {
-public:
-    explicit RawDatabase(const QString &path)
-    {
-        m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
-        m_db.setDatabaseName(path);
-        m_db.open();
-    }
-    ~RawDatabase()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    bool exec(const QString &sql)
-    {
-        QSqlQuery query(m_db);
-        if (query.exec(sql))
-            return true;
-        qWarning() << sql << query.lastError().text();
-        return false;
-    }
-
-private:
-    QString m_name = u"test-raw-%1"_s.arg(quintptr(this));
-    QSqlDatabase m_db;
-};
 
 // A library opened on a path, with what it told, its problems delivered.
 struct Opened {

@@ -1,0 +1,250 @@
+#include "lookup_panel.h"
+
+#include "l10n/interface_languages.h"
+#include "l10n/s.h"
+#include "state/dict_client.h"
+#include "state/dict_languages.h"
+#include "theme/app_theme.h"
+#include "utils/shared_pre_utils.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace scrivio {
+
+namespace {
+
+// A link to look a suggestion up.
+constexpr QLatin1StringView kSuggestionScheme = "lookup"_L1;
+
+QString paragraph(const QString &text)
+{
+    return u"<p style=\"white-space: pre-wrap\">"_s + text.toHtmlEscaped() + u"</p>"_s;
+}
+
+QString definitionsHtml(const DictAnswer &answer)
+{
+    QString html;
+    for (const DictDefinition &definition : answer.definitions) {
+        const QString from =
+            definition.databaseDescription.isEmpty() ? definition.database : definition.databaseDescription;
+        html += u"<p><b>"_s + S::current().text_dict_from(from).toHtmlEscaped() + u"</b></p>"_s
+            + paragraph(definition.text.trimmed());
+    }
+    return html;
+}
+
+} // namespace
+
+LookupPanel::LookupPanel(QWidget *parent)
+    : QWidget(parent)
+    , m_heading(new QLabel(this))
+    , m_server(new QLabel(this))
+    , m_targetLabel(new QLabel(this))
+    , m_target(new QComboBox(this))
+    , m_text(new QTextBrowser(this))
+    , m_read(new QPushButton(this))
+    , m_wordList(new QPushButton(this))
+    , m_close(new QPushButton(this))
+{
+    setObjectName(u"lookupPanel"_s);
+    m_heading->setObjectName(u"lookupWord"_s);
+    QFont bold = m_heading->font();
+    bold.setBold(true);
+    m_heading->setFont(bold);
+    m_server->setObjectName(u"lookupServer"_s);
+    setThemeColor(m_server, QPalette::WindowText, &ThemeColors::secondaryText);
+    m_target->setObjectName(u"lookupTarget"_s);
+    m_targetLabel->setBuddy(m_target);
+    m_text->setObjectName(u"lookupText"_s);
+    m_text->setOpenLinks(false);
+    m_text->setMinimumHeight(m_text->fontMetrics().lineSpacing() * 6);
+    m_read->setObjectName(u"lookupRead"_s);
+    m_wordList->setObjectName(u"lookupWordList"_s);
+    m_close->setObjectName(u"lookupClose"_s);
+    for (QPushButton *button : {m_read, m_wordList, m_close})
+        button->setAutoDefault(false);
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 6, 0, 0);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_heading);
+    top->addSpacing(12);
+    top->addWidget(m_server, 1);
+    top->addWidget(m_targetLabel);
+    top->addWidget(m_target);
+    layout->addLayout(top, 0, 0);
+    layout->addWidget(m_text, 1, 0);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_read);
+    buttons->addWidget(m_wordList);
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    layout->addLayout(buttons, 2, 0);
+    setTabOrder(m_target, m_text);
+    setTabOrder(m_text, m_read);
+    setTabOrder(m_read, m_wordList);
+    setTabOrder(m_wordList, m_close);
+
+    for (QWidget *control : std::initializer_list<QWidget *>{m_target, m_text, m_read, m_wordList, m_close})
+        control->installEventFilter(this);
+    connect(m_close, &QPushButton::clicked, this, &LookupPanel::close);
+    connect(m_read, &QPushButton::clicked, this, [this] { emit readRequested(m_word + u". "_s + shownText()); });
+    connect(m_wordList, &QPushButton::clicked, this, &LookupPanel::wordListRequested);
+    connect(m_text, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
+        if (link.scheme() == kSuggestionScheme)
+            lookUp(link.path(), m_sentence, m_languageId);
+    });
+    connect(m_target, &QComboBox::activated, this, [this] {
+        SharedPreUtils::setDictTranslateTo(m_target->currentData().toString());
+        if (!m_word.isEmpty())
+            lookUp(m_word, m_sentence, m_languageId);
+    });
+    retranslate();
+}
+
+void LookupPanel::retranslate()
+{
+    const S &texts = S::current();
+    setAccessibleName(texts.text_dict_title());
+    m_targetLabel->setText(texts.text_dict_translate_to());
+    m_target->setAccessibleName(texts.text_dict_translate_to());
+    m_text->setAccessibleName(texts.text_dict_title());
+    m_read->setText(texts.text_read_aloud());
+    m_wordList->setText(texts.title_word_list());
+    m_close->setText(texts.text_dict_close());
+    const QString chosen = m_target->count() ? m_target->currentData().toString()
+                                             : SharedPreUtils::getDictTranslateTo().value_or(QString());
+    m_target->clear();
+    m_target->addItem(u"—"_s, QString()); // no translation
+    for (const InterfaceLanguage &language : interfaceLanguages())
+        m_target->addItem(language.name, language.defaultLanguageId);
+    m_target->setCurrentIndex(qMax(0, m_target->findData(chosen)));
+}
+
+void LookupPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+bool LookupPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Escape closes the panel from any of its controls, before the screen's own Escape (which
+    // stops the reading) can take it.
+    const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+    if (key && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void LookupPanel::close()
+{
+    ++m_request; // an answer still coming is not shown
+    hide();
+    emit closed();
+}
+
+QString LookupPanel::shownText() const
+{
+    return m_text->toPlainText();
+}
+
+QCoro::Task<> LookupPanel::lookUp(QString word, QString sentence, QString languageId)
+{
+    const int request = ++m_request;
+    QPointer<LookupPanel> self(this);
+    m_word = word;
+    m_sentence = sentence;
+    m_languageId = languageId;
+    setVisible(true);
+    m_heading->setText(word);
+    m_server->clear();
+    m_text->setPlainText(S::current().text_dict_looking_up(word));
+    m_text->setFocus(Qt::OtherFocusReason);
+
+    DictClient client(SharedPreUtils::getDictServer().value_or(QString()));
+    const DictAnswer definitions = co_await client.lookUp(word);
+    if (!self || request != m_request)
+        co_return;
+    const QString target = m_target->currentData().toString();
+    const QString database = translationDatabase(languageId, target);
+    std::optional<DictAnswer> translation;
+    if (!database.isEmpty() && definitions.status != DictAnswer::Status::noServer) {
+        translation = co_await client.define(word, database);
+        if (!self || request != m_request)
+            co_return;
+    }
+    // Wanted, but none can be had: another language than the scan's, with no database for it.
+    const bool translationWanted = !target.isEmpty() && !freeDictLanguage(target).isEmpty()
+        && freeDictLanguage(target) != freeDictLanguage(languageId);
+    show(definitions, translation ? &*translation : nullptr, translationWanted);
+}
+
+void LookupPanel::show(const DictAnswer &definitions, const DictAnswer *translation, bool translationWanted)
+{
+    const S &texts = S::current();
+    QString html;
+    if (translation && translation->status == DictAnswer::Status::found)
+        html += u"<h3>"_s + texts.text_dict_translation().toHtmlEscaped() + u"</h3>"_s + definitionsHtml(*translation);
+    else if (translationWanted && definitions.status != DictAnswer::Status::noServer)
+        html += paragraph(texts.text_dict_no_translation());
+    switch (definitions.status) {
+    case DictAnswer::Status::found:
+        html += definitionsHtml(definitions);
+        break;
+    case DictAnswer::Status::noMatch: {
+        html += paragraph(texts.text_dict_no_match(m_word));
+        if (!definitions.suggestions.isEmpty()) {
+            html += u"<p>"_s + texts.text_dict_suggestions().toHtmlEscaped() + u"</p><ul>"_s;
+            for (const QString &suggestion : definitions.suggestions) {
+                QUrl link;
+                link.setScheme(kSuggestionScheme);
+                link.setPath(suggestion);
+                html += u"<li><a href=\""_s + link.toString(QUrl::FullyEncoded).toHtmlEscaped() + u"\">"_s
+                    + suggestion.toHtmlEscaped() + u"</a></li>"_s;
+            }
+            html += u"</ul>"_s;
+        }
+        break;
+    }
+    case DictAnswer::Status::noServer:
+        html += paragraph(texts.text_dict_no_server(definitions.server));
+        break;
+    case DictAnswer::Status::failed:
+        html += paragraph(texts.text_dict_failed(definitions.message));
+        break;
+    }
+    m_text->setHtml(html);
+    if (definitions.status != DictAnswer::Status::noServer && !definitions.server.isEmpty())
+        m_server->setText(texts.text_dict_answered_by(definitions.server));
+    if (definitions.status == DictAnswer::Status::found) {
+        QStringList texts;
+        for (const DictDefinition &definition : definitions.definitions)
+            texts.append(definition.text.trimmed());
+        if (translation && translation->status == DictAnswer::Status::found) {
+            for (const DictDefinition &definition : translation->definitions)
+                texts.prepend(definition.text.trimmed());
+        }
+        emit lookedUp(m_word, m_languageId, texts.join(u"\n\n"_s), definitions.definitions.constFirst().database,
+                      m_sentence);
+    }
+}
+
+} // namespace scrivio
