@@ -216,19 +216,11 @@ HomePage::HomePage(QWidget *parent)
     layout->addWidget(tools);
 
     // Tab goes through the controls as they stand on the screen; the export bar follows.
-    const QList<QWidget *> tabOrder{m_connect,
-                                    m_settings,
-                                    m_scanRow,
-                                    m_voiceRow,
-                                    m_typeIntoAppsSwitch,
-                                    m_readEachScanSwitch,
-                                    m_textArea,
-                                    m_readAloud,
-                                    m_repeat,
-                                    m_copy,
-                                    m_speed,
-                                    m_history,
-                                    m_clear};
+    // The dictionary panel, while it shows, comes right after the text it looks words up in.
+    QList<QWidget *> tabOrder{m_connect, m_settings, m_scanRow, m_voiceRow, m_typeIntoAppsSwitch, m_readEachScanSwitch,
+                              m_textArea};
+    tabOrder += m_lookup->controls();
+    tabOrder += {m_readAloud, m_repeat, m_copy, m_speed, m_history, m_clear};
     for (qsizetype index = 1; index < tabOrder.size(); ++index)
         QWidget::setTabOrder(tabOrder[index - 1], tabOrder[index]);
 

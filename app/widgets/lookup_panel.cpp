@@ -92,12 +92,8 @@ LookupPanel::LookupPanel(QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(m_close);
     layout->addLayout(buttons, 2, 0);
-    setTabOrder(m_target, m_text);
-    setTabOrder(m_text, m_read);
-    setTabOrder(m_read, m_wordList);
-    setTabOrder(m_wordList, m_close);
 
-    for (QWidget *control : std::initializer_list<QWidget *>{m_target, m_text, m_read, m_wordList, m_close})
+    for (QWidget *control : controls())
         control->installEventFilter(this);
     connect(m_close, &QPushButton::clicked, this, &LookupPanel::close);
     connect(m_read, &QPushButton::clicked, this, [this] { emit readRequested(m_word + u". "_s + shownText()); });
@@ -159,6 +155,11 @@ void LookupPanel::close()
     ++m_request; // an answer still coming is not shown
     hide();
     emit closed();
+}
+
+QList<QWidget *> LookupPanel::controls() const
+{
+    return {m_target, m_text, m_read, m_wordList, m_close};
 }
 
 QString LookupPanel::shownText() const

@@ -29,6 +29,8 @@ public:
     void close();
     // What the panel shows, as plain text.
     QString shownText() const;
+    // Its controls in Tab order.
+    QList<QWidget *> controls() const;
 
 signals:
     // The user asked to hear the word and what the panel says of it.

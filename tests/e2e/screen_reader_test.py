@@ -22,6 +22,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -101,7 +102,12 @@ def main():
         global a11y
         a11y = importlib.import_module('accessible')
         texts = catalogs(website)
-        failures += run_checks(session, [simulator, demo], session.home, flow_checks(texts, scans(demo)))
+        dictionary = Dictionary()
+        dictionary.remember_in(session.home)
+        try:
+            failures += run_checks(session, [simulator, demo], session.home, flow_checks(texts, scans(demo)))
+        finally:
+            dictionary.stop()
         failures += run_checks(session, [simulator, no_pen], os.path.join(folder, 'home-without-pen'),
                                checks_without_pen(texts))
     except (ServiceError, ImportError) as error:
@@ -114,6 +120,58 @@ def main():
         print('\nfailed:\n' + '\n'.join('FAIL: ' + failure for failure in failures))
         return 1
     return 0
+
+
+class Dictionary:
+    """A dictd of the test's own on a free loopback port, with a fixture database made by dictfmt
+    that defines the words of the demo scenario's first scan."""
+
+    DEFINITION = 'a small wild canine with a bushy tail'
+
+    def __init__(self):
+        # A folder of its own, open to all: dictd, started as root, reads it as its own user.
+        self.folder = tempfile.mkdtemp(prefix='scrivio-e2e-dictd-')
+        os.chmod(self.folder, 0o755)
+        base = os.path.join(self.folder, 'fixture-wn')
+        subprocess.run(['dictfmt', '-j', '--utf8', '--quiet', '-s', 'Fixture WordNet', base],
+                       input=f':fox:{self.DEFINITION}\n:brown:of the colour of wood\n', text=True, check=True)
+        for suffix in ('.dict', '.index'):
+            os.chmod(base + suffix, 0o644)
+        config = os.path.join(self.folder, 'dictd.conf')
+        with open(config, 'w') as file:
+            file.write('access { allow 127.0.0.1 }\n'
+                       f'database fixture-wn {{ data "{base}.dict" index "{base}.index" }}\n')
+        with socket.socket() as probe:
+            probe.bind(('127.0.0.1', 0))
+            self.port = probe.getsockname()[1]
+        self.process = subprocess.Popen(
+            ['dictd', '--config', config, '--port', str(self.port), '--listen-to', '127.0.0.1', '--pid-file',
+             os.path.join(self.folder, 'dictd.pid'), '-d', 'nodetach', '--locale', 'C.UTF-8'],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def listening():
+            with socket.socket() as attempt:
+                return attempt.connect_ex(('127.0.0.1', self.port)) == 0
+        deadline = time.monotonic() + 10
+        while not listening():
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise ServiceError('the fixture dictd did not start')
+            time.sleep(0.1)
+
+    def remember_in(self, home):
+        """Makes the program of home look words up here."""
+        settings = os.path.join(home, '.config', 'Scrivio')
+        os.makedirs(settings, exist_ok=True)
+        with open(os.path.join(settings, 'Scrivio.ini'), 'a') as file:
+            file.write(f'[General]\nkey_dict_server=127.0.0.1:{self.port}\n')
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def run_checks(session, command, home, checks):
@@ -460,6 +518,24 @@ def flow_checks(texts, scan_groups):
         a11y.wait_for(lambda: program.clipboard() == expected, ACTION,
                       lambda: f'the clipboard to hold {expected!r}; it holds {program.clipboard()!r}')
 
+    def looks_up_a_word(program):
+        """Ctrl+D on a word of the text: the dictionary panel below it holds the word's definition;
+        Escape gives the text area the focus back"""
+        area = the_text_area(program)
+        focus(area)
+        program.key('ctrl+Home', 'ctrl+Right', 'ctrl+Right', 'ctrl+Right')  # into "fox"
+        program.key('ctrl+d')
+        # A read-only text: Qt gives it the role of a label, with its text.
+        panel = Control({p.ROLE_LABEL, p.ROLE_TEXT, p.ROLE_DOCUMENT_TEXT}, t['text_dict_title'])
+        shown = wait(program, panel, ACTION)
+        a11y.wait_for(lambda: Dictionary.DEFINITION in a11y.text_of(shown), ACTION,
+                      lambda: f'the definition in the dictionary panel; it reads {a11y.text_of(shown)!r}')
+        a11y.wait_for(lambda: program.focused() and program.focused().name == t['text_dict_title'], ACTION,
+                      'the focus on the dictionary panel')
+        program.key('Escape')
+        a11y.wait_for(lambda: program.focused() and program.focused().name == t['text_scanned_text'], ACTION,
+                      'the focus back on the text area after Escape')
+
     def receives_the_scans_after_a_drop(program):
         """the pen comes back after a drop and its last scan arrives"""
         wait_for_text(program, everything, PEN)
@@ -498,7 +574,7 @@ def flow_checks(texts, scan_groups):
         wait(program, push(de['text_copy_text']), ACTION)
         check_screen(program, 'home screen in German', home_screen(de))
 
-    return [connects_and_receives_scans, reads_aloud, copies, receives_the_scans_after_a_drop, exports,
+    return [connects_and_receives_scans, reads_aloud, copies, looks_up_a_word, receives_the_scans_after_a_drop, exports,
             tabs_round_the_home_screen, walks_every_screen, switches_to_german]
 
 
