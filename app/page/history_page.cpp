@@ -6,6 +6,7 @@
 #include "state/history_model.h"
 #include "theme/app_theme.h"
 #include "utils/ui_utils.h"
+#include "widgets/action_button.h"
 #include "widgets/announcer.h"
 #include "widgets/history_delegate.h"
 #include "widgets/title_bar.h"
@@ -33,14 +34,6 @@ namespace {
 
 // How long the keys in the search field are quiet before the history is searched.
 constexpr int kSearchDelayMs = 200;
-
-QPushButton *actionButton(const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 

@@ -381,6 +381,7 @@ void HomePage::showReadingLook()
     m_textArea->setLineFocus(m_look && m_look->lineFocus());
     m_spokenWordMark->setSentenceShown(m_look && m_look->markSentence());
     const QFont font = m_look ? m_look->font() : QApplication::font();
+    m_lookup->setReadingFont(font);
     if (font == m_textArea->font())
         return;
     m_textArea->setFont(font);

@@ -8,6 +8,7 @@
 #include "utils/log_format.h"
 #include "utils/private_files.h"
 #include "utils/ui_utils.h"
+#include "widgets/action_button.h"
 #include "widgets/title_bar.h"
 
 #include <QDate>
@@ -31,14 +32,6 @@ namespace {
 
 // As many words as a glossary holds; the list shows them all at once.
 constexpr int kMostWords = 5000;
-
-QPushButton *actionButton(const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 

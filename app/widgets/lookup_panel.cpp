@@ -157,6 +157,16 @@ void LookupPanel::close()
     emit closed();
 }
 
+void LookupPanel::setReadingFont(const QFont &font)
+{
+    m_text->setFont(font);
+    m_heading->setFont([&] {
+        QFont bold = font;
+        bold.setBold(true);
+        return bold;
+    }());
+}
+
 QList<QWidget *> LookupPanel::controls() const
 {
     return {m_target, m_text, m_read, m_wordList, m_close};

@@ -29,6 +29,8 @@ public:
     void close();
     // What the panel shows, as plain text.
     QString shownText() const;
+    // What the dictionary says is shown in the reading font and size, as the text is.
+    void setReadingFont(const QFont &font);
     // Its controls in Tab order.
     QList<QWidget *> controls() const;
 

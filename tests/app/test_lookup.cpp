@@ -9,6 +9,7 @@
 #include "registry_scope.h"
 #include "screen_services.h"
 #include "state/ble_result_provider.h"
+#include "state/reading_look.h"
 #include "state/scan_library.h"
 #include "state/scanned_text_document.h"
 #include "utils/shared_pre_utils.h"
@@ -117,6 +118,9 @@ private slots:
         QCOMPARE(kept.first().word, u"garden"_s);
         QVERIFY(kept.first().sentence.contains(u"A walk in the garden"_s));
         QVERIFY(kept.first().definition.contains(u"Garten"_s));
+        // In the reading size, as the text.
+        m_app->readingLook()->setTextSize(24);
+        QCOMPARE(m_panel->findChild<QTextBrowser *>(u"lookupText"_s)->font().pointSizeF(), 24.0);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!m_panel->isVisible());
         QCOMPARE(QApplication::focusWidget(), m_area);

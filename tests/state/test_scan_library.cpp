@@ -107,10 +107,7 @@ private slots:
     }
     void cleanup()
     {
-        // Each test starts without a library.
-        for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-            QVERIFY(QFileInfo(m_dir.filePath(name)).isDir() ? QDir(m_dir.filePath(name)).removeRecursively()
-                                                            : QFile::remove(m_dir.filePath(name)));
+        QVERIFY(test::emptyFolder(m_dir.path())); // each test starts without a library
     }
 
     void journalledScanIsThereAfterReopening()

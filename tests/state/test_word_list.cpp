@@ -145,10 +145,7 @@ private slots:
     }
     void cleanup()
     {
-        // Each test starts without a library.
-        for (const QString &name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-            QVERIFY(QFileInfo(m_dir.filePath(name)).isDir() ? QDir(m_dir.filePath(name)).removeRecursively()
-                                                            : QFile::remove(m_dir.filePath(name)));
+        QVERIFY(test::emptyFolder(m_dir.path())); // each test starts without a library
     }
 
     void keptWordIsThereAfterReopening()
@@ -243,7 +240,7 @@ private slots:
         const QList<int> minutes{5, 1, 3, 3, 0, 9, 3, 7};
         QList<std::pair<int, qint64>> byTime;
         for (int i = 0; i < minutes.size(); ++i) {
-            const WordEntry entry = entryOf(u"word%1"_s.arg(i), u"en-US"_s, kNoon.addSecs(60 * minutes.at(i)));
+            const WordEntry entry = entryOf(u"word%1"_s.arg(i), u"en-US"_s, kNoon.addSecs(qint64(60) * minutes.at(i)));
             byTime.append({minutes.at(i), *opened.library->keepWord(entry)});
         }
         // The word looked up again is the newest.

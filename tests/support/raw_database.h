@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -49,5 +52,17 @@ private:
     QString m_name = QStringLiteral("test-raw-%1").arg(quintptr(this));
     QSqlDatabase m_db;
 };
+
+// Removes everything in folder, files and folders alike; false when something stays.
+inline bool emptyFolder(const QString &folder)
+{
+    bool removed = true;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString path = dir.filePath(name);
+        removed = (QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path)) && removed;
+    }
+    return removed;
+}
 
 } // namespace scrivio::test
