@@ -246,14 +246,14 @@ void LookupPanel::show(const DictAnswer &definitions, const DictAnswer *translat
     if (definitions.status != DictAnswer::Status::noServer && !definitions.server.isEmpty())
         m_server->setText(texts.text_dict_answered_by(definitions.server));
     if (definitions.status == DictAnswer::Status::found) {
-        QStringList texts;
+        QStringList said;
         for (const DictDefinition &definition : definitions.definitions)
-            texts.append(definition.text.trimmed());
+            said.append(definition.text.trimmed());
         if (translation && translation->status == DictAnswer::Status::found) {
             for (const DictDefinition &definition : translation->definitions)
-                texts.prepend(definition.text.trimmed());
+                said.prepend(definition.text.trimmed());
         }
-        emit lookedUp(m_word, m_languageId, texts.join(u"\n\n"_s), definitions.definitions.constFirst().database,
+        emit lookedUp(m_word, m_languageId, said.join(u"\n\n"_s), definitions.definitions.constFirst().database,
                       m_sentence);
     }
 }

@@ -124,6 +124,11 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!m_panel->isVisible());
         QCOMPARE(QApplication::focusWidget(), m_area);
+        // And again, for another word.
+        putCaretIn(u"dusk"_s);
+        QTest::keyClick(m_area, Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(m_panel->isVisible());
+        QTRY_VERIFY(m_panel->shownText().contains(S::current().text_dict_no_match(u"dusk"_s)));
     }
 
     // A word the server does not have: it says so and offers its suggestions as links; one
