@@ -54,6 +54,7 @@ WordListPage::WordListPage(QWidget *parent)
     m_list->setObjectName(u"wordsList"_s);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setWordWrap(true);
+    m_list->setSpacing(4);
     m_list->setFrameShape(QFrame::NoFrame);
     m_status->setObjectName(u"wordsStatus"_s);
     m_undo->hide();
@@ -68,7 +69,10 @@ WordListPage::WordListPage(QWidget *parent)
     search->setContentsMargins(16, 8, 16, 8);
     search->addWidget(m_search);
     layout->addLayout(search);
-    layout->addWidget(m_list, 1);
+    auto *list = new QVBoxLayout;
+    list->setContentsMargins(16, 0, 16, 0);
+    list->addWidget(m_list);
+    layout->addLayout(list, 1);
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(16, 4, 16, 8);
     actions->setSpacing(8);

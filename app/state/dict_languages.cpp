@@ -26,6 +26,8 @@ constexpr Code kCodes[] = {
 QString freeDictLanguage(const QString &languageId)
 {
     const QString language = languageId.section(u'-', 0, 0).section(u'_', 0, 0).toLower();
+    if (language.size() == 3)
+        return language;
     const auto found = std::find_if(std::begin(kCodes), std::end(kCodes),
                                     [&language](const Code &code) { return code.language == language; });
     return found == std::end(kCodes) ? QString() : QString(found->freeDict);

@@ -4,8 +4,8 @@
 
 namespace scrivio {
 
-// The three-letter code FreeDict names a language by ("eng" for "en-US", "deu" for "de"), or ""
-// for a language it has no code for here.
+// The three-letter code FreeDict names a language by ("eng" for "en-US", "deu" for "de"; a
+// three-letter code is its own), or "" for a language it has no code for here.
 QString freeDictLanguage(const QString &languageId);
 
 // The FreeDict database that translates from one language into another ("fd-eng-deu"), or "" when

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -129,6 +130,33 @@ void LookupPanel::retranslate()
     m_target->setCurrentIndex(qMax(0, m_target->findData(chosen)));
 }
 
+void LookupPanel::offerTargets(const QList<DictDatabase> &databases)
+{
+    QStringList codes;
+    for (const DictDatabase &database : databases) {
+        // "fd-eng-pol": from English into Polish.
+        const QStringList parts = database.name.split(u'-');
+        if (parts.size() == 3 && parts.at(0) == u"fd"_s && !codes.contains(parts.at(2)))
+            codes.append(parts.at(2));
+    }
+    for (const QString &code : codes) {
+        const bool offered = [&] {
+            for (int row = 0; row < m_target->count(); ++row) {
+                if (freeDictLanguage(m_target->itemData(row).toString()) == code)
+                    return true;
+            }
+            return false;
+        }();
+        const QLocale::Language language = QLocale::codeToLanguage(code, QLocale::ISO639Part2);
+        if (offered || language == QLocale::AnyLanguage)
+            continue;
+        QString name = QLocale(language).nativeLanguageName();
+        m_target->addItem(name.isEmpty() ? QLocale::languageToString(language) : name, code);
+    }
+    m_target->setCurrentIndex(
+        qMax(0, m_target->findData(SharedPreUtils::getDictTranslateTo().value_or(m_target->currentData().toString()))));
+}
+
 void LookupPanel::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
@@ -194,6 +222,13 @@ QCoro::Task<> LookupPanel::lookUp(QString word, QString sentence, QString langua
     const DictAnswer definitions = co_await client.lookUp(word);
     if (!self || request != m_request)
         co_return;
+    if (!m_askedDatabases && definitions.status != DictAnswer::Status::noServer) {
+        m_askedDatabases = true;
+        const QList<DictDatabase> databases = co_await client.databases();
+        if (!self || request != m_request)
+            co_return;
+        offerTargets(databases);
+    }
     const QString target = m_target->currentData().toString();
     const QString database = translationDatabase(languageId, target);
     std::optional<DictAnswer> translation;

@@ -12,6 +12,7 @@ class QTextBrowser;
 namespace scrivio {
 
 struct DictAnswer;
+struct DictDatabase;
 
 // The panel below the text that looks a word up on the dictionary server: its translation into
 // the language chosen on the panel (from the FreeDict database for the scan's language and that
@@ -50,6 +51,9 @@ protected:
 
 private:
     void retranslate();
+    // Offers as translation targets, after the six, the languages the server's FreeDict
+    // databases translate into.
+    void offerTargets(const QList<DictDatabase> &databases);
     // The answer shown: translation first, then the definitions, or the suggestions, or why not.
     void show(const DictAnswer &definitions, const DictAnswer *translation, bool translationWanted);
 
@@ -64,7 +68,8 @@ private:
     QString m_word;
     QString m_sentence;
     QString m_languageId;
-    int m_request = 0; // the look-up whose answer is shown; older ones are dropped
+    int m_request = 0;             // the look-up whose answer is shown; older ones are dropped
+    bool m_askedDatabases = false; // the server's own translation targets are offered once known
 };
 
 } // namespace scrivio

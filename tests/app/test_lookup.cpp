@@ -17,8 +17,10 @@
 #include "widgets/scanned_text_area.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -54,6 +56,12 @@ private:
     {
         // Database names come quoted or bare.
         const bool garden = line.startsWith("DEFINE") && line.endsWith(" \"garden\"");
+        if (garden && line.contains("fd-eng-pol"))
+            return "150 1 definitions retrieved\r\n151 \"garden\" fd-eng-pol \"English-Polish\"\r\n"
+                   "garden\r\n  ogród\r\n.\r\n250 ok\r\n";
+        if (line == "SHOW DB")
+            return "110 3 databases present\r\nwn \"WordNet (r) 3.0\"\r\nfd-eng-deu \"English-German\"\r\n"
+                   "fd-eng-pol \"English-Polish\"\r\n.\r\n250 ok\r\n";
         if (garden && line.contains("fd-eng-deu"))
             return "150 1 definitions retrieved\r\n151 \"garden\" fd-eng-deu \"English-German\"\r\n"
                    "garden\r\n  Garten <masc>\r\n.\r\n250 ok\r\n";
@@ -129,6 +137,24 @@ private slots:
         QTest::keyClick(m_area, Qt::Key_D, Qt::ControlModifier);
         QTRY_VERIFY(m_panel->isVisible());
         QTRY_VERIFY(m_panel->shownText().contains(S::current().text_dict_no_match(u"dusk"_s)));
+    }
+
+    // The server's own FreeDict databases add their languages to the targets: Polish here, beyond
+    // the six of the interface.
+    void theServersLanguagesCanBeTranslatedInto()
+    {
+        putCaretIn(u"garden"_s);
+        QTest::keyClick(m_area, Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(m_panel->shownText().contains(u"a plot of ground"_s));
+        auto *target = m_panel->findChild<QComboBox *>(u"lookupTarget"_s);
+        const int polish = target->findData(u"pol"_s);
+        QVERIFY(polish > 0);
+        QCOMPARE(target->itemText(polish), QLocale(QLocale::Polish).nativeLanguageName());
+        QCOMPARE(target->findData(u"deu"_s), -1); // German is offered once, as an interface language
+        target->setCurrentIndex(polish);
+        emit target->activated(polish);
+        QTRY_VERIFY(m_panel->shownText().contains(u"ogród"_s));
+        QCOMPARE(SharedPreUtils::getDictTranslateTo(), u"pol"_s);
     }
 
     // A word the server does not have: it says so and offers its suggestions as links; one

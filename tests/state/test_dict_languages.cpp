@@ -42,6 +42,7 @@ private slots:
         QTest::newRow("the same language") << u"en-US"_s << u"en-GB"_s << QString();
         QTest::newRow("no code") << u"xx-YY"_s << u"en-US"_s << QString();
         QTest::newRow("no target") << u"en-US"_s << QString() << QString();
+        QTest::newRow("a target by its FreeDict code") << u"en-US"_s << u"pol"_s << u"fd-eng-pol"_s;
     }
     void theTranslationComesFromTheFreeDictPair()
     {
