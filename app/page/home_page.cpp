@@ -243,8 +243,7 @@ HomePage::HomePage(QWidget *parent)
     connect(m_history, &QToolButton::clicked, this, &HomePage::_openHistoryPage);
     connect(m_textArea, &ScannedTextArea::lookUpRequested, this, &HomePage::_lookUp);
     connect(m_lookup, &LookupPanel::closed, this, [this] { m_textArea->setFocus(Qt::OtherFocusReason); });
-    connect(m_lookup, &LookupPanel::readRequested, this,
-            [this](const QString &text) { m_speech->playSample(text, m_speech->playSpeed()); });
+    connect(m_lookup, &LookupPanel::readRequested, m_speech, &SpeechController::sayInLanguages);
     connect(m_lookup, &LookupPanel::wordListRequested, this, [this] {
         if (Navigator *navigator = this->navigator())
             navigator->push(new WordListPage);

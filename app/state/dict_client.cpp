@@ -303,6 +303,11 @@ QCoro::Task<DictAnswer> runDefine(QString server, DictLimits limits, QString wor
     bool going = co_await request.open();
     if (going)
         going = co_await request.define(query.word, query.database);
+    // A word capitalised at the start of a sentence ("The") is in the dictionary in small
+    // letters; a server whose index keeps case finds it only so. dictd folds case itself.
+    const QString lowered = query.word.toLower();
+    if (going && lowered != query.word && request.answer().status == DictAnswer::Status::noMatch)
+        going = co_await request.define(lowered, query.database);
     if (going && suggest && request.answer().status == DictAnswer::Status::noMatch) {
         const QString noMatch = request.answer().message;
         going = co_await request.match(query.word, query.database, "lev");

@@ -1,5 +1,7 @@
 #include "dict_languages.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <iterator>
 
@@ -21,7 +23,23 @@ constexpr Code kCodes[] = {
     {"da"_L1, "dan"_L1}, {"hu"_L1, "hun"_L1}, {"ko"_L1, "kor"_L1}, {"zh"_L1, "zho"_L1}, {"ar"_L1, "ara"_L1},
 };
 
+// dictd's English databases in Debian, by the names dictdconfig gives them.
+constexpr QLatin1StringView kEnglishDatabases[] = {
+    "wn"_L1,    "gcide"_L1,  "moby-thesaurus"_L1, "jargon"_L1,  "foldoc"_L1,  "vera"_L1,
+    "devil"_L1, "easton"_L1, "hitchcock"_L1,      "bouvier"_L1, "world02"_L1, "elements"_L1,
+};
+
 } // namespace
+
+QString definitionLanguage(const QString &database, const QString &wordLanguageId)
+{
+    const QStringList parts = database.split(u'-');
+    if (parts.size() == 3 && parts.at(0) == u"fd"_s && !parts.at(2).isEmpty())
+        return parts.at(2);
+    if (std::find(std::begin(kEnglishDatabases), std::end(kEnglishDatabases), database) != std::end(kEnglishDatabases))
+        return u"en"_s;
+    return wordLanguageId;
+}
 
 QString freeDictLanguage(const QString &languageId)
 {

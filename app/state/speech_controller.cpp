@@ -157,6 +157,7 @@ std::optional<SpeechController::Range> SpeechController::range(int from, int to)
 
 void SpeechController::read(const Range &range, bool stopCurrent)
 {
+    m_saying.clear();
     if (!m_engineBusy) {
         beginReading(range.from.position(), range.to.position());
         return;
@@ -236,6 +237,12 @@ void SpeechController::utteranceEnded()
         m_sampling = false;
         m_ttsEngine->setSpeechRate(m_playSpeed); // the sample's speed was only tried
     }
+    if (!m_next && !m_saying.empty()) {
+        sayNextText();
+        return;
+    }
+    m_saying.clear();
+    takeBackVoice();
     if (m_next) {
         std::exchange(m_next, nullptr)();
         return;
@@ -311,6 +318,7 @@ void SpeechController::readRange(int from, int to)
 void SpeechController::playSample(const QString &text, double speed)
 {
     dropWaitingScans();
+    m_saying.clear();
     if (!m_ttsEngine || m_synthesisLanguage.name == u"N/A"_s)
         return;
     if (!m_engineBusy) {
@@ -334,6 +342,64 @@ QCoro::Task<> SpeechController::beginSample(QString text, double speed)
     co_await engine->speak(text);
 }
 
+void SpeechController::sayInLanguages(const QList<SpokenText> &texts)
+{
+    dropWaitingScans();
+    if (!m_ttsEngine || m_synthesisLanguage.name == u"N/A"_s)
+        return;
+    m_saying.clear();
+    for (const SpokenText &text : texts) {
+        if (!text.text.trimmed().isEmpty())
+            m_saying.push_back(text);
+    }
+    m_next = nullptr;
+    if (!m_engineBusy) {
+        sayNextText();
+        return;
+    }
+    m_ttsEngine->stop(); // its end says the first text
+}
+
+QCoro::Task<> SpeechController::sayNextText()
+{
+    if (m_saying.empty() || !m_ttsEngine)
+        co_return;
+    const SpokenText said = m_saying.front();
+    m_saying.pop_front();
+    QPointer<SpeechController> self(this);
+    const auto engine = m_ttsEngine;
+    m_engineBusy = true;
+    const std::optional<platform::TtsVoice> voice =
+        languageOfId(said.languageId) == languageOfId(m_synthesisLanguage.id)
+        ? std::nullopt
+        : voiceForLanguage(m_voices, said.languageId);
+    const bool lent = voice && m_lentVoice && voice->name == m_lentVoice->name && voice->locale == m_lentVoice->locale;
+    if (voice && !lent) {
+        m_lentVoice = voice;
+        LoggerUtils::d(u"tts voice for "_s + said.languageId + u": "_s + voice->name);
+        co_await engine->setLanguage(languageIdOfVoiceLocale(voice->locale));
+        co_await engine->setVoice(*voice);
+    } else if (!voice) {
+        if (languageOfId(said.languageId) != languageOfId(m_synthesisLanguage.id))
+            LoggerUtils::d(u"tts no voice for "_s + said.languageId + u": the speech language's voice says it"_s);
+        takeBackVoice();
+    }
+    co_await engine->setSpeechRate(m_playSpeed);
+    if (!self)
+        co_return;
+    m_sampling = true; // its words are not in the text
+    LoggerUtils::d(u"play tts: "_s + said.text + u", speed:"_s + QString::number(m_playSpeed));
+    co_await engine->speak(said.text);
+}
+
+void SpeechController::takeBackVoice()
+{
+    if (!std::exchange(m_lentVoice, std::nullopt) || !m_ttsEngine)
+        return;
+    m_ttsEngine->setLanguage(m_synthesisLanguage.id);
+    _setTTSVoice();
+}
+
 void SpeechController::repeatScan()
 {
     if (!m_lastScan || m_lastScan->from.position() >= m_lastScan->to.position()) {
@@ -346,6 +412,7 @@ void SpeechController::repeatScan()
 void SpeechController::stopReading()
 {
     dropWaitingScans();
+    m_saying.clear();
     m_next = nullptr;
     if (m_ttsState != TtsState::stopped || m_engineBusy)
         _stopAudio();
@@ -421,6 +488,7 @@ void SpeechController::setVoices(QList<platform::TtsVoice> voices, const Languag
 void SpeechController::setSynthesisLanguage(const LanguageChoice &language)
 {
     m_synthesisLanguage = language;
+    m_lentVoice.reset();
     if (m_ttsEngine)
         m_ttsEngine->setLanguage(language.id);
     _setTTSVoice();

@@ -2,6 +2,7 @@
 
 #include "scrivio/platform/text_to_speech.h"
 #include "state/language_choice.h"
+#include "state/spoken_text.h"
 
 #include <QObject>
 #include <QString>
@@ -97,6 +98,12 @@ public:
     // Says text at speed, in place of what is being read, to try the speed; the speed in use
     // stays as it is, and the words are not marked (they are not in the text).
     void playSample(const QString &text, double speed);
+    // Says the texts one after another, each with a voice of its own language, in place of what
+    // is being read: a word, its translation and its definitions. A text in the speech language,
+    // or in one no voice speaks, is said with the speech language's voice, which is taken back
+    // once the last has been said or the user reads something else. The words are not marked
+    // (they are not in the text).
+    void sayInLanguages(const QList<SpokenText> &texts);
     // The user's stop: speech ends and no waiting scan follows.
     void stopReading();
     // Drops the scans waiting to be read (the user acted: an edit, Clear).
@@ -142,6 +149,10 @@ private:
     void read(const Range &range, bool stopCurrent);
     QCoro::Task<> beginReading(int from, int to);
     QCoro::Task<> beginSample(QString text, double speed);
+    // Hands the engine the next text of sayInLanguages() with its language's voice.
+    QCoro::Task<> sayNextText();
+    // The speech language's voice again, after a text in another language.
+    void takeBackVoice();
     // Hands the engine the next piece that has something to say; false when none is left.
     bool speakNextPiece();
     // The engine ended its utterance (completed, cancelled or failed): what comes next.
@@ -151,9 +162,11 @@ private:
 
     std::function<QTextDocument *()> m_document;
     std::optional<Reading> m_reading;
-    std::function<void()> m_next; // what is read once the engine has ended its utterance
-    bool m_sampling = false;      // the engine says a sample of a speed
-    std::deque<Range> m_waiting;  // scans to read, oldest first
+    std::function<void()> m_next;                  // what is read once the engine has ended its utterance
+    bool m_sampling = false;                       // the engine says a sample of a speed
+    std::deque<Range> m_waiting;                   // scans to read, oldest first
+    std::deque<SpokenText> m_saying;               // texts of sayInLanguages() still to be said
+    std::optional<platform::TtsVoice> m_lentVoice; // another language's voice the engine speaks with
     std::optional<Range> m_lastScan;
     bool m_engineBusy = false;     // handed a text whose end (completion, cancel, error) has not come
     bool m_voicesKnown = false;    // the voice list has come

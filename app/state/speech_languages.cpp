@@ -33,6 +33,28 @@ QString languageIdOfVoiceLocale(const QString &locale)
     return locale;
 }
 
+QLocale::Language languageOfId(const QString &languageId)
+{
+    const QString code = languageId.section(u'-', 0, 0).section(u'_', 0, 0);
+    return code.isEmpty() ? QLocale::AnyLanguage : QLocale::codeToLanguage(code);
+}
+
+std::optional<platform::TtsVoice> voiceForLanguage(const QList<platform::TtsVoice> &voices, const QString &languageId)
+{
+    const auto exact = std::find_if(voices.begin(), voices.end(), [&](const platform::TtsVoice &voice) {
+        return languageIdOfVoiceLocale(voice.locale).compare(languageId, Qt::CaseInsensitive) == 0;
+    });
+    if (exact != voices.end())
+        return *exact;
+    const QLocale::Language language = languageOfId(languageId);
+    if (language == QLocale::AnyLanguage)
+        return std::nullopt;
+    const auto same = std::find_if(voices.begin(), voices.end(), [&](const platform::TtsVoice &voice) {
+        return languageOfId(voice.locale) == language;
+    });
+    return same == voices.end() ? std::nullopt : std::optional(*same);
+}
+
 QString cleanVoiceName(const QString &name)
 {
     return QString(name).remove(u" Desktop"_s).remove(u"-network"_s);

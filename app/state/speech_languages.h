@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -29,6 +30,15 @@ QString cleanVoiceName(const QString &name);
 // as eSpeak NG names its voices) shows the longer of the two names alone. The shown name always
 // contains the voice's, which is how the speech controller finds the voice again.
 QString voiceChoiceName(const QString &languageName, const QString &voiceName);
+
+// The language a language id or a voice's locale names: "en-US", "en", "zh-Hans-CN", "deu",
+// "de_DE"; AnyLanguage when it names none.
+QLocale::Language languageOfId(const QString &languageId);
+
+// A voice that speaks the language of languageId: one whose locale is that id ("en-GB"), else
+// the first of the same language ("en-US" for "en-GB", "de-DE" for "deu"); none when no voice
+// speaks it.
+std::optional<platform::TtsVoice> voiceForLanguage(const QList<platform::TtsVoice> &voices, const QString &languageId);
 
 // The voices as the log shows them: a compact JSON list of {"name", "locale"}.
 QString voicesText(const QList<platform::TtsVoice> &voices);

@@ -46,6 +46,25 @@ QString definitionsHtml(const DictAnswer &answer)
     return html;
 }
 
+// A definition as it is said: without its first line where that only repeats the word
+// (WordNet's "garden", FreeDict's "house /hˈaʊs/"), which has just been said.
+QString spokenDefinition(const DictDefinition &definition, const QString &word)
+{
+    const QString text = definition.text.trimmed();
+    const QString first = text.section(u'\n', 0, 0).trimmed();
+    const bool repeatsWord = first.compare(word, Qt::CaseInsensitive) == 0
+        || first.startsWith(word + u" /"_s, Qt::CaseInsensitive)
+        || first.startsWith(word + u" ["_s, Qt::CaseInsensitive);
+    return repeatsWord ? text.section(u'\n', 1).trimmed() : text;
+}
+
+// The recognition language of the interface's, the language of what the panel says itself.
+QString interfaceLanguageId()
+{
+    const InterfaceLanguage *language = findInterfaceLanguage(S::lookupLocaleName().section(u'_', 0, 0));
+    return language ? language->defaultLanguageId : interfaceLanguages().constFirst().defaultLanguageId;
+}
+
 } // namespace
 
 LookupPanel::LookupPanel(QWidget *parent)
@@ -97,7 +116,7 @@ LookupPanel::LookupPanel(QWidget *parent)
     for (QWidget *control : controls())
         control->installEventFilter(this);
     connect(m_close, &QPushButton::clicked, this, &LookupPanel::close);
-    connect(m_read, &QPushButton::clicked, this, [this] { emit readRequested(m_word + u". "_s + shownText()); });
+    connect(m_read, &QPushButton::clicked, this, [this] { emit readRequested(m_spoken); });
     connect(m_wordList, &QPushButton::clicked, this, &LookupPanel::wordListRequested);
     connect(m_text, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
         if (link.scheme() == kSuggestionScheme)
@@ -216,6 +235,7 @@ QCoro::Task<> LookupPanel::lookUp(QString word, QString sentence, QString langua
     m_heading->setText(word);
     m_server->clear();
     m_text->setPlainText(S::current().text_dict_looking_up(word));
+    m_spoken = {{word, languageId}, {shownText(), interfaceLanguageId()}};
     m_text->setFocus(Qt::OtherFocusReason);
 
     DictClient client(SharedPreUtils::getDictServer().value_or(QString()));
@@ -278,6 +298,20 @@ void LookupPanel::show(const DictAnswer &definitions, const DictAnswer *translat
         break;
     }
     m_text->setHtml(html);
+    m_spoken = {{m_word, m_languageId}};
+    if (definitions.status == DictAnswer::Status::found) {
+        if (translation && translation->status == DictAnswer::Status::found) {
+            for (const DictDefinition &definition : translation->definitions)
+                m_spoken.append({spokenDefinition(definition, m_word), m_target->currentData().toString()});
+        } else if (translationWanted) {
+            m_spoken.append({texts.text_dict_no_translation(), interfaceLanguageId()});
+        }
+        for (const DictDefinition &definition : definitions.definitions)
+            m_spoken.append(
+                {spokenDefinition(definition, m_word), definitionLanguage(definition.database, m_languageId)});
+    } else {
+        m_spoken.append({shownText(), interfaceLanguageId()});
+    }
     if (definitions.status != DictAnswer::Status::noServer && !definitions.server.isEmpty())
         m_server->setText(texts.text_dict_answered_by(definitions.server));
     if (definitions.status == DictAnswer::Status::found) {

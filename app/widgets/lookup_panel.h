@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/spoken_text.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -30,14 +32,18 @@ public:
     void close();
     // What the panel shows, as plain text.
     QString shownText() const;
+    // What Read aloud says: the word in the scan language, then its translation in the target
+    // language, then each definition in the language its dictionary writes in; or what the panel
+    // says instead, in the interface language.
+    const QList<SpokenText> &spokenTexts() const { return m_spoken; }
     // What the dictionary says is shown in the reading font and size, as the text is.
     void setReadingFont(const QFont &font);
     // Its controls in Tab order.
     QList<QWidget *> controls() const;
 
 signals:
-    // The user asked to hear the word and what the panel says of it.
-    void readRequested(const QString &text);
+    // The user asked to hear the word and what the panel says of it, each in its language.
+    void readRequested(const QList<SpokenText> &texts);
     // The panel closed: the focus goes back to the text.
     void closed();
     // A word and its definition were shown: kept in the word list.
@@ -68,6 +74,7 @@ private:
     QString m_word;
     QString m_sentence;
     QString m_languageId;
+    QList<SpokenText> m_spoken;
     int m_request = 0;             // the look-up whose answer is shown; older ones are dropped
     bool m_askedDatabases = false; // the server's own translation targets are offered once known
 };

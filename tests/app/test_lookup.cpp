@@ -94,7 +94,7 @@ private slots:
         m_registry.add<platform::AppDataFolder>(
             std::make_shared<test::FakeAppDataFolder>(m_folder->filePath(u"data"_s)));
         m_registry.add<platform::BleCentral>(std::make_shared<test::FakeBleCentral>());
-        m_registry.add<platform::TextToSpeech>(std::make_shared<test::FakeTextToSpeech>());
+        m_engine = m_registry.add<platform::TextToSpeech>(std::make_shared<test::FakeTextToSpeech>());
         SharedPreUtils::setDictServer(m_server.address());
         test::openHome(m_app);
         scanned_text::load(m_app->bleResultProvider()->textModel(), u"A walk in the garden, at dusk."_s);
@@ -137,6 +137,44 @@ private slots:
         QTest::keyClick(m_area, Qt::Key_D, Qt::ControlModifier);
         QTRY_VERIFY(m_panel->isVisible());
         QTRY_VERIFY(m_panel->shownText().contains(S::current().text_dict_no_match(u"dusk"_s)));
+    }
+
+    // Read aloud says the word and its definition in English and its translation in German,
+    // with the German voice; the speech language is English again afterwards.
+    void readAloudSaysEachInItsLanguage()
+    {
+        m_engine->voiceList = {{u"Zira"_s, u"en-US"_s}, {u"Hedda"_s, u"de-DE"_s}};
+        SharedPreUtils::setDictTranslateTo(u"de-DE"_s);
+        m_app.reset();
+        test::openHome(m_app);
+        m_area = m_app->findChild<ScannedTextArea *>(u"scannedText"_s);
+        m_panel = m_app->findChild<LookupPanel *>(u"lookupPanel"_s);
+        scanned_text::load(m_app->bleResultProvider()->textModel(), u"A walk in the garden, at dusk."_s);
+        putCaretIn(u"garden"_s);
+        QTest::keyClick(m_area, Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(m_panel->shownText().contains(u"a plot of ground"_s));
+
+        m_engine->requests.clear();
+        m_panel->findChild<QPushButton *>(u"lookupRead"_s)->click();
+        // Each text the engine is handed, after the language it was last set to.
+        QStringList said; // "language: text"
+        QString language = u"en-US"_s;
+        for (qsizetype next = 0; next < m_engine->requests.size(); ++next) {
+            const QString &request = m_engine->requests.at(next);
+            if (request.startsWith(u"language "_s))
+                language = request.mid(9);
+            if (!request.startsWith(u"speak "_s))
+                continue;
+            said.append(language + u": "_s + request.mid(6));
+            m_engine->onStart();
+            m_engine->onCompletion(); // hands the engine the next
+        }
+        QCOMPARE(said,
+                 (QStringList{u"en-US: garden"_s, u"de-DE: Garten <masc>"_s,
+                              u"en-US: n 1: a plot of ground where plants are cultivated"_s}));
+        QCOMPARE(m_engine->voicesSet.constFirst().name, u"Hedda"_s);
+        // What is read next is in the speech language.
+        QCOMPARE(language, u"en-US"_s);
     }
 
     // The server's own FreeDict databases add their languages to the targets: Polish here, beyond
@@ -212,6 +250,7 @@ private:
 
     SmallDictServer m_server;
     test::RegistryScope m_registry;
+    std::shared_ptr<test::FakeTextToSpeech> m_engine;
     std::optional<QTemporaryDir> m_folder;
     std::optional<MyApp> m_app;
     ScannedTextArea *m_area = nullptr;

@@ -40,7 +40,11 @@ private slots:
         m_speech->setSynthesisLanguage({u"en-US"_s, u"English Desktop"_s});
         m_engine->requests.clear();
     }
-    void cleanup() { m_speech.reset(); }
+    void cleanup()
+    {
+        m_speech.reset();
+        test::removeLoggedFolder(m_folder);
+    }
 
     void engineEventsDriveTheState_data()
     {
@@ -487,6 +491,64 @@ private slots:
         QCOMPARE(m_engine->voicesSet.isEmpty() ? QString() : m_engine->voicesSet.first().name, chosen);
         QCOMPARE(m_speech->synthesisLanguage(), (LanguageChoice{languageId, languageName}));
         QCOMPARE(changed.count(), 1); // one rebuild of the home screen
+    }
+
+    // Texts in several languages are said one after another, each with its language's voice;
+    // the speech language's voice comes back at the end, or as soon as the user stops or reads
+    // the text.
+    void textsAreSaidEachWithItsLanguagesVoice_data()
+    {
+        QTest::addColumn<QString>("interruption"); // during the German text
+        QTest::addColumn<QStringList>("said");     // "voice: text"
+        QTest::newRow("said to the end") << QString()
+                                         << QStringList{
+                                                u"Zira: garden"_s, u"Hedda: Garten"_s, u"Hedda: Gartenbau"_s,
+                                                u"Zira: a plot of ground"_s,
+                                                u"Zira: 庭"_s}; // no Japanese voice: the speech language's says it
+        QTest::newRow("stopped") << u"stop"_s << QStringList{u"Zira: garden"_s, u"Hedda: Garten"_s};
+        QTest::newRow("the text read instead")
+            << u"read"_s << QStringList{u"Zira: garden"_s, u"Hedda: Garten"_s, u"Zira: Hello. World."_s};
+    }
+    void textsAreSaidEachWithItsLanguagesVoice()
+    {
+        QFETCH(QString, interruption);
+        QFETCH(QStringList, said);
+        m_speech->setVoices({{u"Zira"_s, u"en-US"_s}, {u"Hedda"_s, u"de-DE"_s}}, {u"en-US"_s, u"English Zira"_s});
+        m_engine->requests.clear();
+        m_speech->sayInLanguages({{u"garden"_s, u"en-US"_s},
+                                  {u"Garten"_s, u"deu"_s},
+                                  {u"  "_s, u"deu"_s},
+                                  {u"Gartenbau"_s, u"de-DE"_s},
+                                  {u"a plot of ground"_s, u"en"_s},
+                                  {u"庭"_s, u"ja"_s}});
+        QStringList heard;
+        for (int guard = 0; guard < 10; ++guard) {
+            const QStringList texts = spoken();
+            if (texts.isEmpty())
+                break;
+            heard.append(m_engine->voicesSet.constLast().name + u": "_s + texts.constFirst());
+            m_engine->requests.clear();
+            m_engine->onStart();
+            m_engine->onProgress(QString(), 0, 2, u"ga"_s);
+            // The words are not in the text, but those of the text read instead are.
+            QCOMPARE(bool(m_speech->spokenWord()), heard.constLast().endsWith(u"Hello. World."_s));
+            if (heard.size() == 2 && interruption == u"stop"_s) {
+                m_speech->stopReading();
+                m_engine->onCancel();
+            } else if (heard.size() == 2 && interruption == u"read"_s) {
+                m_speech->readRange(0, -1);
+                m_engine->onCancel();
+            } else {
+                m_engine->onCompletion();
+            }
+        }
+        QCOMPARE(heard, said);
+        // Each voice is set once for the texts in a row in its language; Zira's last.
+        QStringList voices;
+        for (const platform::TtsVoice &voice : std::as_const(m_engine->voicesSet))
+            voices.append(voice.name);
+        QCOMPARE(voices, (QStringList{u"Zira"_s, u"Hedda"_s, u"Zira"_s}));
+        QCOMPARE(m_speech->ttsState(), TtsState::stopped);
     }
 
 private:

@@ -28,6 +28,11 @@ private slots:
         m_registry.add<platform::DocumentsFolder>(std::make_shared<test::FakeDocumentsFolder>(m_documents->path()));
         m_reader.emplace();
     }
+    void cleanup()
+    {
+        m_reader.reset();
+        test::removeLoggedFolder(m_documents);
+    }
 
     void framesBecomeScannedText_data()
     {

@@ -58,6 +58,7 @@ private slots:
     {
         m_told.reset();
         m_link.reset();
+        test::removeLoggedFolder(m_documents);
     }
 
     void availabilityReports_data()

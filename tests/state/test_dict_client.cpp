@@ -283,6 +283,22 @@ private slots:
             << QStringList{u"gardening"_s}
             << QByteArrayList{kClient, "DEFINE \"*\" \"garde\"", "MATCH \"*\" lev \"garde\"",
                               "MATCH \"*\" prefix \"garde\"", "QUIT"};
+        QTest::newRow("a capitalised word not found: asked again in small letters")
+            << Script{kBanner, {kOk, "552 no match\r\n", oneDefinition("garden\r\n")}} << true << u"Garden"_s << all
+            << Limits{} << S::found << u""_s << QStringList{u"garden|wn|WordNet|garden"_s} << QStringList{}
+            << QByteArrayList{kClient, "DEFINE \"*\" \"Garden\"", defineGarden, "QUIT"};
+        QTest::newRow("a capitalised word found in neither: suggestions for the word as given")
+            << Script{kBanner,
+                      {kOk, "552 no match\r\n", "552 no match\r\n",
+                       "152 1 matches found\r\nwn \"Gardner\"\r\n.\r\n250 ok\r\n", "552 no match\r\n"}}
+            << true << u"Gardn"_s << all << Limits{} << S::noMatch << u"No definition"_s << QStringList{}
+            << QStringList{u"Gardner"_s}
+            << QByteArrayList{kClient,
+                              "DEFINE \"*\" \"Gardn\"",
+                              "DEFINE \"*\" \"gardn\"",
+                              "MATCH \"*\" lev \"Gardn\"",
+                              "MATCH \"*\" prefix \"Gardn\"",
+                              "QUIT"};
         QTest::newRow("define: 552 without suggestions")
             << Script{kBanner, {kOk, "552 no match\r\n"}} << false << garden << all << Limits{} << S::noMatch << u""_s
             << QStringList{} << QStringList{} << cleanly;
@@ -323,9 +339,11 @@ private slots:
             << Limits{} << S::failed << u"(210 what)"_s << QStringList{} << QStringList{} << cleanly;
 
         QTest::newRow("quotes, backslashes and CR LF in the word: one quoted line")
-            << Script{kBanner, {kOk, "552 no match\r\n"}} << false << u"say \"hi\"\\\r\nSHOW DB\x01"_s << u"my \"db\""_s
-            << Limits{} << S::noMatch << u""_s << QStringList{} << QStringList{}
-            << QByteArrayList{kClient, "DEFINE \"my \\\"db\\\"\" \"say \\\"hi\\\"\\\\  SHOW DB\"", "QUIT"};
+            << Script{kBanner, {kOk, "552 no match\r\n", "552 no match\r\n"}} << false
+            << u"say \"hi\"\\\r\nSHOW DB\x01"_s << u"my \"db\""_s << Limits{} << S::noMatch << u""_s << QStringList{}
+            << QStringList{}
+            << QByteArrayList{kClient, "DEFINE \"my \\\"db\\\"\" \"say \\\"hi\\\"\\\\  SHOW DB\"",
+                              "DEFINE \"my \\\"db\\\"\" \"say \\\"hi\\\"\\\\  show db\"", "QUIT"};
 
         QTest::newRow("a reply that never ends")
             << Script{kBanner, {kOk, "150 1 definitions retrieved\r\n151 \"garden\" wn \"W\"\r\nsome text\r\n"}} << true

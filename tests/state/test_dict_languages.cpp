@@ -51,6 +51,24 @@ private slots:
         QFETCH(QString, database);
         QCOMPARE(translationDatabase(from, to), database);
     }
+
+    // Definitions are said in the language their dictionary writes in.
+    void definitionsAreInTheirDictionarysLanguage_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("a FreeDict pair: its second language") << u"fd-eng-deu"_s << u"deu"_s;
+        QTest::newRow("WordNet") << u"wn"_s << u"en"_s;
+        QTest::newRow("GCIDE") << u"gcide"_s << u"en"_s;
+        QTest::newRow("a database not known here: the word's language") << u"duden"_s << u"de-DE"_s;
+        QTest::newRow("a name like a pair, but not one") << u"fd-eng"_s << u"de-DE"_s;
+    }
+    void definitionsAreInTheirDictionarysLanguage()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, language);
+        QCOMPARE(definitionLanguage(database, u"de-DE"_s), language);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestDictLanguages)

@@ -127,6 +127,31 @@ private slots:
         QCOMPARE(shown(speechLanguageChoices(voices, languageList(), nameKey)), rows);
     }
 
+    // A text in a language is said by a voice of that language: its own region first.
+    void aLanguageFindsItsVoice_data()
+    {
+        QTest::addColumn<QString>("languageId");
+        QTest::addColumn<QString>("voice"); // "" for none
+        QTest::newRow("its own region") << u"en-GB"_s << u"Daniel"_s;
+        QTest::newRow("another region of the language") << u"en-AU"_s << u"Zira"_s;
+        QTest::newRow("the language alone") << u"de"_s << u"Hedda"_s;
+        QTest::newRow("a FreeDict code") << u"deu"_s << u"Hedda"_s;
+        QTest::newRow("an underscore") << u"de_AT"_s << u"Hedda"_s;
+        QTest::newRow("a bare \"zh\" voice speaks zh-CN") << u"zh-CN"_s << u"Huihui"_s;
+        QTest::newRow("no voice speaks it") << u"ja-JP"_s << QString();
+        QTest::newRow("not a language") << u"xx-YY"_s << QString();
+        QTest::newRow("nothing") << QString() << QString();
+    }
+    void aLanguageFindsItsVoice()
+    {
+        QFETCH(QString, languageId);
+        QFETCH(QString, voice);
+        const Voices voices{
+            {u"Zira"_s, u"en-US"_s}, {u"Daniel"_s, u"en-GB"_s}, {u"Hedda"_s, u"de-DE"_s}, {u"Huihui"_s, u"zh"_s}};
+        const std::optional<TtsVoice> found = voiceForLanguage(voices, languageId);
+        QCOMPARE(found ? found->name : QString(), voice);
+    }
+
     void theLogShowsTheVoicesAsACompactList()
     {
         QCOMPARE(voicesText({{u"Zira Desktop"_s, u"en-US"_s}, {u"Huihui"_s, u"zh"_s}}),

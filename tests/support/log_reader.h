@@ -6,8 +6,10 @@
 #include <QDate>
 #include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 
 namespace scrivio::test {
 
@@ -17,6 +19,14 @@ inline QString todaysLogText(const QString &documentsDir)
     LogWriter::instance().flush();
     QFile file(log_format::logFilePath(documentsDir, QDate::currentDate()));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Removes a test's Documents folder once everything logged so far is on disk: the log writer,
+// writing later, would make the folder again and leave it behind.
+inline void removeLoggedFolder(std::optional<QTemporaryDir> &folder)
+{
+    LogWriter::instance().flush();
+    folder.reset();
 }
 
 // The texts of the last count entries of today's log, without their times.
