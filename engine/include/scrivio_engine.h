@@ -100,6 +100,12 @@ SCRIVIO_ENGINE_API uintptr_t ScrivioViewGetNativeWindow(ScrivioViewRef view);
 /* 12. DPI of the primary screen; 96 is 100 %. */
 SCRIVIO_ENGINE_API unsigned ScrivioDesktopGetPrimaryScreenDpi(void);
 
+/* The primary screen's work area (the screen less its panels and docks) in logical pixels;
+ * false when there is no screen. */
+SCRIVIO_ENGINE_API bool ScrivioDesktopGetPrimaryScreenWorkArea(int *x, int *y, int *width, int *height);
+/* The smallest size, in logical pixels, the top-level view can be made. */
+SCRIVIO_ENGINE_API void ScrivioViewSetMinimumSize(ScrivioViewRef view, int width, int height);
+
 /* For hosts without a window layer of their own: the view itself becomes the top-level
  * window, titled and placed at (x, y) in logical pixels. It stays hidden until shown. */
 SCRIVIO_ENGINE_API void ScrivioViewSetTopLevel(ScrivioViewRef view, const char *title_utf8, int x, int y);

@@ -137,6 +137,25 @@ unsigned ScrivioDesktopGetPrimaryScreenDpi(void)
     return screen ? static_cast<unsigned>(96 * screen->devicePixelRatio()) : 96;
 }
 
+bool ScrivioDesktopGetPrimaryScreenWorkArea(int *x, int *y, int *width, int *height)
+{
+    const QScreen *screen = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen || !x || !y || !width || !height)
+        return false;
+    const QRect area = screen->availableGeometry();
+    *x = area.x();
+    *y = area.y();
+    *width = area.width();
+    *height = area.height();
+    return true;
+}
+
+void ScrivioViewSetMinimumSize(ScrivioViewRef view, int width, int height)
+{
+    if (view)
+        toView(view)->setMinimumSize(width, height);
+}
+
 void ScrivioViewSetTopLevel(ScrivioViewRef view, const char *title_utf8, int x, int y)
 {
     if (!view)

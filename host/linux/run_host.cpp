@@ -1,8 +1,11 @@
 #include "run_host.h"
 
 #include "host_files.h"
+#include "host_options.h"
+#include "window_fit.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -11,6 +14,34 @@ constexpr int kWindowX = 10;
 constexpr int kWindowY = 10;
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
+// The smallest window at which every control of every screen can still be reached.
+constexpr WindowSize kMinimumSize{400, 300};
+// A window manager's title bar, added above the window's own size; kept free when the window
+// must shrink to fit the screen.
+constexpr int kTitleBarAllowance = 40;
+
+// Whether Qt has a display to open the window on: an X or Wayland display, or a platform
+// named outright (offscreen, vnc, ...). Without one Qt would abort.
+bool hasDisplay()
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char *value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+// The window of 1280 × 720 at (10, 10) where the screen's work area holds it, otherwise fitted into it; in
+// logical pixels.
+WindowRect windowPlacement()
+{
+    const WindowRect wanted{kWindowX, kWindowY, kWindowWidth, kWindowHeight};
+    WindowRect area;
+    if (!ScrivioDesktopGetPrimaryScreenWorkArea(&area.x, &area.y, &area.width, &area.height))
+        return wanted;
+    return FitWindow(wanted, area, kMinimumSize, kTitleBarAllowance);
+}
 
 int failToCreateView()
 {
@@ -27,6 +58,10 @@ void showWhenFirstFrameIsReady(void *view)
 
 int RunScrivioHost(const std::vector<const char *> &appArguments, RegisterPlugins registerPlugins)
 {
+    if (!hasDisplay()) {
+        std::fputs(kNoDisplayMessage, stderr);
+        return 1;
+    }
     // The arguments belong to the app; they are handed over unread.
     const std::string assetsPath = BundledOrInstalledPath(std::string("data/") + SCRIVIO_ASSETS_FOLDER);
     ScrivioEngineProperties project{};
@@ -41,14 +76,16 @@ int RunScrivioHost(const std::vector<const char *> &appArguments, RegisterPlugin
     if (!engine)
         return failToCreateView();
     const double scale = ScrivioDesktopGetPrimaryScreenDpi() / 96.0;
-    ScrivioViewControllerRef controller = ScrivioViewControllerCreate(static_cast<int>(kWindowWidth * scale),
-                                                                      static_cast<int>(kWindowHeight * scale), engine);
+    const WindowRect placement = windowPlacement();
+    ScrivioViewControllerRef controller = ScrivioViewControllerCreate(
+        static_cast<int>(placement.width * scale), static_cast<int>(placement.height * scale), engine);
     if (!controller)
         return failToCreateView();
     ScrivioViewRef view = ScrivioViewControllerGetView(controller);
 
     registerPlugins(engine);
-    ScrivioViewSetTopLevel(view, "Scrivio", kWindowX, kWindowY);
+    ScrivioViewSetMinimumSize(view, kMinimumSize.width, kMinimumSize.height);
+    ScrivioViewSetTopLevel(view, "Scrivio", placement.x, placement.y);
     ScrivioEngineSetNextFrameCallback(engine, showWhenFirstFrameIsReady, view);
     ScrivioViewControllerForceRedraw(controller);
 
