@@ -1,5 +1,9 @@
 #include "rtf_document.h"
 
+#include "utils/text_direction.h"
+
+#include <utility>
+
 namespace scrivio {
 
 namespace {
@@ -16,6 +20,27 @@ void appendUnicodeEscape(QByteArray &rtf, char16_t c)
     rtf.append("\\'3f");
 }
 
+// The direction of the paragraph starting at from: that of its first strong character, left to
+// right when it has none.
+Qt::LayoutDirection paragraphDirection(const QString &text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r')
+        ++end;
+    return firstStrongDirection(QStringView(text).sliced(from, end - from)).value_or(Qt::LeftToRight);
+}
+
+bool hasRightToLeftParagraph(const QString &text)
+{
+    for (qsizetype from = 0; from <= text.size(); ++from) {
+        if (paragraphDirection(text, from) == Qt::RightToLeft)
+            return true;
+        while (from < text.size() && text.at(from) != u'\n' && text.at(from) != u'\r')
+            ++from;
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArray rtfDocument(const QString &text)
@@ -26,7 +51,20 @@ QByteArray rtfDocument(const QString &text)
     rtf.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1"
                "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
                "\\pard\\f0\\fs24 ");
+    // A right-to-left paragraph is marked as one (\rtlpar, flush right) with its text as a
+    // right-to-left run (\rtlch), so that word processors lay it out from the right as the text
+    // area does; the marks are written where the direction changes, and not at all in a text
+    // of left-to-right paragraphs only.
+    const bool marked = hasRightToLeftParagraph(text);
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    bool paragraphStart = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        // An empty paragraph has no direction to show: it keeps the one before.
+        const bool empty = text.at(i) == u'\n' || text.at(i) == u'\r';
+        if (std::exchange(paragraphStart, false) && marked && !empty && paragraphDirection(text, i) != direction) {
+            direction = paragraphDirection(text, i);
+            rtf.append(direction == Qt::RightToLeft ? "\\pard\\rtlpar\\qr\\rtlch " : "\\pard\\ltrpar\\ql\\ltrch ");
+        }
         const char16_t c = text.at(i).unicode();
         switch (c) {
         case u'\\':
@@ -45,9 +83,11 @@ QByteArray rtfDocument(const QString &text)
             if (i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
             rtf.append("\\par\n");
+            paragraphStart = true;
             break;
         case u'\n':
             rtf.append("\\par\n");
+            paragraphStart = true;
             break;
         case u'\v': // a line break inside a paragraph, as word processors keep it
             rtf.append("\\line ");

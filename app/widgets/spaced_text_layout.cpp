@@ -1,5 +1,8 @@
 #include "spaced_text_layout.h"
 
+#include "state/paragraph_directions.h"
+
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -53,9 +56,12 @@ void SpacedTextLayout::setLineSpacing(qreal factor)
 
 QRectF SpacedTextLayout::blockBoundingRect(const QTextBlock &block) const
 {
-    if (!spaced() || !block.isValid())
+    if (!block.isValid())
         return QPlainTextDocumentLayout::blockBoundingRect(block);
     ensureBlockLayout(block);
+    orient(block);
+    if (!spaced())
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
     QTextLayout *layout = block.layout();
     spaceLines(layout);
     QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
@@ -74,6 +80,7 @@ QRectF SpacedTextLayout::blockBoundingRect(const QTextBlock &block) const
 void SpacedTextLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    paragraph_directions::update(document(), from, charsRemoved, charsAdded);
     if (!spaced())
         return;
     // The plain layout has laid out again, without the room, what it keeps laid out of the
@@ -85,6 +92,21 @@ void SpacedTextLayout::documentChanged(int from, int charsRemoved, int charsAdde
         if (block == end)
             break;
     }
+}
+
+void SpacedTextLayout::orient(const QTextBlock &block) const
+{
+    QTextLayout *layout = block.layout();
+    const Qt::LayoutDirection direction = paragraph_directions::of(block);
+    QTextOption option = layout->textOption();
+    if (option.textDirection() == direction)
+        return;
+    // The plain layout gives every block the document's option: an automatic direction and the
+    // left edge. The direction and the alignment are read when lines are drawn, hit or given a
+    // caret, so the lines keep their breaks.
+    option.setTextDirection(direction);
+    option.setAlignment(QStyle::visualAlignment(direction, document()->defaultTextOption().alignment()));
+    layout->setTextOption(option);
 }
 
 void SpacedTextLayout::spaceLines(QTextLayout *layout) const

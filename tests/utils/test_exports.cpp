@@ -10,10 +10,12 @@
 #include "utils/file_utils.h"
 #include "utils/pdf_document.h"
 #include "utils/pdf_fonts.h"
+#include "utils/rtf_document.h"
 #include "utils/ui_utils.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -290,6 +292,45 @@ private slots:
         read.setHtml(run(u"unrtf"_s, {u"--html"_s, path}));
         // Control characters show as U+FFFD; the vertical tab is a line break.
         QCOMPARE(read.toRawText().trimmed(), u"a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf g\u00A0h\u2028i\u65E5j"_s);
+    }
+
+    // Right-to-left paragraphs are marked so that word processors lay them out from the right,
+    // as the text area does: LibreOffice, opening the file, places the words of the Hebrew and
+    // Arabic paragraphs at the right edge and the others at the left. A text of left-to-right
+    // paragraphs only is written as before, without marks.
+    void rightToLeftParagraphsAreLaidOutFromTheRight()
+    {
+        const QString text = u"Hello.\nשלום abc.\n\nمرحبا بالعالم\nEnd."_s;
+        const QByteArray rtf = rtfDocument(text);
+        QCOMPARE(rtf.count("\\pard\\rtlpar\\qr\\rtlch "), 1); // the empty paragraph between keeps it
+        QCOMPARE(rtf.count("\\pard\\ltrpar\\ql\\ltrch "), 1);
+        QVERIFY(!rtfDocument(u"Hello.\n\nEnd. 123"_s).contains("rtl"));
+        QVERIFY(!rtfDocument(u"Hello.\n\nEnd. 123"_s).contains("ltrpar"));
+
+        const QString path = FileUtils::textToRTF(text);
+        QVERIFY(!path.isEmpty());
+        const QString converted =
+            run(u"soffice"_s,
+                {u"-env:UserInstallation=file://"_s + m_documents->filePath(u"office"_s), u"--headless"_s,
+                 u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, m_documents->path(), path});
+        QVERIFY2(!converted.startsWith(u'<'), qPrintable(converted));
+        const QString pdf = m_documents->filePath(QFileInfo(path).completeBaseName() + u".pdf"_s);
+        const QString boxes = run(u"pdftotext"_s, {u"-bbox"_s, pdf, u"-"_s});
+        const QRegularExpression page(u"<page width=\"([0-9.]+)\""_s);
+        const double middle = page.match(boxes).captured(1).toDouble() / 2;
+        QVERIFY2(middle > 0, qPrintable(boxes));
+        const QRegularExpression word(u"<word xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"_s);
+        QStringList right;
+        QStringList left;
+        for (const QRegularExpressionMatch &box : word.globalMatch(boxes)) {
+            if (box.captured(1).toDouble() > middle)
+                right.append(box.captured(3));
+            else if (box.captured(2).toDouble() < middle)
+                left.append(box.captured(3));
+        }
+        QCOMPARE(left, (QStringList{u"Hello."_s, u"End."_s}));
+        QCOMPARE(right.size(), 5); // שלום, abc, ".", مرحبا and بالعالم, as pdftotext splits them
+        QVERIFY(right.contains(u"abc"_s));
     }
 
     void txtFilesHoldTheTextsBytes()

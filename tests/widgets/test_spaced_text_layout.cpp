@@ -1,4 +1,5 @@
 #include "state/ble_result_provider.h"
+#include "state/scanned_text_document.h"
 #include "widgets/scanned_text_area.h"
 #include "widgets/spaced_text_layout.h"
 
@@ -285,6 +286,68 @@ private slots:
         QVERIFY2(darkest(veiledLine.top(), veiledLine.bottom()) > 64, "a line out of focus is not veiled");
         QCOMPARE(redRows(0, image.height()), redRows(focusLine.top(), focusLine.bottom() + 1));
         QVERIFY(redRows(focusLine.top(), focusLine.bottom() + 1) >= focusLine.height() - 1);
+    }
+
+    // Each paragraph runs in the direction of its first strong character: an Arabic or Hebrew
+    // one from the right edge, at every spacing; its caret starts there.
+    void paragraphsRunInTheirOwnDirection_data()
+    {
+        QTest::addColumn<qreal>("factor");
+        QTest::addColumn<QString>("paragraph");
+        QTest::addColumn<bool>("rightToLeft");
+        for (const qreal factor : {1.0, 1.5}) {
+            const QByteArray name = factor > 1 ? "spaced, " : "single spacing, ";
+            QTest::addRow("%sHebrew", name.constData()) << factor << u"שלום עולם."_s << true;
+            QTest::addRow("%sArabic", name.constData()) << factor << u"مرحبا بالعالم."_s << true;
+            QTest::addRow("%sEnglish", name.constData()) << factor << u"Hello world."_s << false;
+            QTest::addRow("%sHebrew, then Latin", name.constData()) << factor << u"שלום abc"_s << true;
+            QTest::addRow("%sLatin, then Hebrew", name.constData()) << factor << u"abc שלום"_s << false;
+            QTest::addRow("%sdigits, then Arabic", name.constData()) << factor << u"123 مرحبا"_s << true;
+            QTest::addRow("%sno strong character", name.constData()) << factor << u"123 456."_s << false;
+        }
+    }
+    void paragraphsRunInTheirOwnDirection()
+    {
+        QFETCH(qreal, factor);
+        QFETCH(QString, paragraph);
+        QFETCH(bool, rightToLeft);
+        const Area shown(u"First line.\n"_s + paragraph, factor);
+        shown.boundsOf(1);
+        const QTextLine line = shown.block(1).layout()->lineAt(0);
+        const QRectF text = line.naturalTextRect();
+        const qreal edge = rightToLeft ? text.right() - (line.x() + line.width()) : text.left() - line.x();
+        QVERIFY2(qAbs(edge) <= 1, qPrintable(QString::number(edge)));
+        const int caret = shown.caretAt(shown.block(1).position()).left();
+        QVERIFY2(rightToLeft == (caret > kWidth / 2), qPrintable(QString::number(caret)));
+    }
+
+    // A soft-joined block runs in its paragraph's direction, whatever its own text starts with,
+    // and follows the paragraph when its direction flips.
+    void aSoftJoinedBlockKeepsItsParagraphsDirection()
+    {
+        const Area shown(QString(), 1.0);
+        QTextDocument *document = shown.area->document();
+        QString hebrew;
+        while (hebrew.size() < scanned_text::kSoftJoinLength)
+            hebrew += u"שלום עולם "_s;
+        scanned_text::load(document, hebrew);
+        scanned_text::append(document, u"English scan."_s);
+        QCOMPARE(document->blockCount(), 2);
+        QVERIFY(shown.block(1).blockFormat().boolProperty(scanned_text::kSoftJoinProperty));
+        const auto x = [&](int offsetInBlock) {
+            return shown.caretAt(shown.block(1).position() + offsetInBlock).left();
+        };
+        const int fullStop = int(QStringView(u"English scan").size());
+        // Right to left: the Latin run ends on its right, the full stop after it on the left.
+        shown.boundsOf(1);
+        QVERIFY2(x(0) > kWidth / 2, "the soft-joined block is not flush right");
+        QVERIFY(x(fullStop) < x(1));
+
+        QTextCursor start(document);
+        start.insertText(u"Latin "_s);
+        shown.boundsOf(1);
+        QVERIFY2(x(0) < kWidth / 2, "the soft-joined block did not follow its paragraph");
+        QVERIFY(x(fullStop) > x(1));
     }
 
     void editsKeepTheSpacing_data()
