@@ -129,7 +129,7 @@ MyApp::MyApp(AppOptions options, QWidget *parent)
     // Once the scan is in the text, where a screen reader finds it after hearing of it.
     connect(m_penLink, &PenLinkOwner::scanReceived, m_announcer, &Announcer::scanArrived, Qt::DirectConnection);
 
-    m_navigator->setRoot(new MyHomePage(options.launchDuration));
+    m_navigator->setRoot(new MyHomePage(options.launchDuration, options.launchTicker));
 }
 
 MyApp::~MyApp()

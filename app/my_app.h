@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/ticker.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -23,6 +25,8 @@ class TypeIntoAppsProvider;
 struct AppOptions {
     // How long the launch screen stays before the home screen replaces it.
     std::chrono::milliseconds launchDuration = std::chrono::seconds(3);
+    // The launch screen's timer: a precise one, so that the three seconds are never fewer.
+    TickerFactory launchTicker = makePreciseQtTicker;
 };
 
 // The app root: the shared notifiers above every screen, the owner of the pen link that feeds

@@ -32,9 +32,10 @@ QPixmap loadLogo()
 
 } // namespace
 
-MyHomePage::MyHomePage(std::chrono::milliseconds launchDuration, QWidget *parent)
+MyHomePage::MyHomePage(std::chrono::milliseconds launchDuration, TickerFactory tickers, QWidget *parent)
     : Page(parent)
     , m_launchDuration(launchDuration)
+    , m_tickers(std::move(tickers))
     , m_logo(loadLogo())
     , m_image(new QLabel(this))
 {
@@ -53,7 +54,9 @@ void MyHomePage::initState()
     // The hand-over does not depend on the language start-up: whatever happens there, the
     // home screen follows after the launch duration.
     _initLanguage();
-    QTimer::singleShot(m_launchDuration, this, &MyHomePage::_openHomePage);
+    m_handOver = m_tickers();
+    connect(m_handOver.get(), &Ticker::timeout, this, &MyHomePage::_openHomePage);
+    m_handOver->start(m_launchDuration, Ticker::Repeat::Once);
 }
 
 void MyHomePage::paintEvent(QPaintEvent *event)

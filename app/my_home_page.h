@@ -1,10 +1,12 @@
 #pragma once
 
 #include "navigation/page.h"
+#include "utils/ticker.h"
 
 #include <QPixmap>
 
 #include <chrono>
+#include <memory>
 
 class QLabel;
 
@@ -16,7 +18,8 @@ class MyHomePage : public Page {
 public:
     static constexpr const char *kLogoAsset = "assets/images/ic_logo_windows.png";
 
-    explicit MyHomePage(std::chrono::milliseconds launchDuration, QWidget *parent = nullptr);
+    explicit MyHomePage(std::chrono::milliseconds launchDuration, TickerFactory tickers = makePreciseQtTicker,
+                        QWidget *parent = nullptr);
 
     void initState() override;
 
@@ -33,6 +36,8 @@ private:
     void scaleLogo();
 
     std::chrono::milliseconds m_launchDuration;
+    TickerFactory m_tickers;
+    std::unique_ptr<Ticker> m_handOver;
     QPixmap m_logo;
     QLabel *m_image;
     bool m_selectLanguageCheckStarted = false;

@@ -8,7 +8,11 @@ namespace {
 
 class QtTicker final : public Ticker {
 public:
-    QtTicker() { connect(&m_timer, &QTimer::timeout, this, &Ticker::timeout); }
+    explicit QtTicker(Qt::TimerType type)
+    {
+        m_timer.setTimerType(type);
+        connect(&m_timer, &QTimer::timeout, this, &Ticker::timeout);
+    }
 
     void start(std::chrono::milliseconds interval, Repeat repeat) override
     {
@@ -25,7 +29,12 @@ private:
 
 std::unique_ptr<Ticker> makeQtTicker()
 {
-    return std::make_unique<QtTicker>();
+    return std::make_unique<QtTicker>(Qt::CoarseTimer);
+}
+
+std::unique_ptr<Ticker> makePreciseQtTicker()
+{
+    return std::make_unique<QtTicker>(Qt::PreciseTimer);
 }
 
 } // namespace scrivio

@@ -28,7 +28,9 @@ signals:
 
 using TickerFactory = std::function<std::unique_ptr<Ticker>()>;
 
-// A ticker on a QTimer.
+// A ticker on a QTimer, a coarse one: it may fire up to 5 % early, which saves wake-ups.
 std::unique_ptr<Ticker> makeQtTicker();
+// A ticker on a precise QTimer, which never fires early: for a wait whose length is promised.
+std::unique_ptr<Ticker> makePreciseQtTicker();
 
 } // namespace scrivio

@@ -1,6 +1,8 @@
 #include "fakes.h"
 #include "l10n/s.h"
 #include "log_reader.h"
+#include "manual_clock.h"
+#include "manual_clock.h"
 #include "my_app.h"
 #include "my_home_page.h"
 #include "navigation/navigator.h"
@@ -266,6 +268,21 @@ private slots:
             QRegularExpression(u"  ==launch webview page \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\n|$)"_s)
                 .match(logText())
                 .hasMatch());
+    }
+
+    // The launch screen stays three seconds, not a moment less: its timer is the one the app
+    // is given, here a clock the test moves.
+    void theLaunchScreenStaysThreeSeconds()
+    {
+        test::ManualClock clock;
+        MyApp app(AppOptions{3s, clock.tickers()});
+        app.resize(640, 360);
+        app.show();
+        clock.advance(2999ms);
+        QCoreApplication::processEvents();
+        QVERIFY(qobject_cast<MyHomePage *>(app.navigator()->top()));
+        clock.advance(1ms);
+        QVERIFY(qobject_cast<HomePage *>(app.navigator()->top()));
     }
 
     void launchScreenShowsTheLogoAtTheWindowsSize()
