@@ -25,8 +25,11 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${SCRIVIO_WEBSITE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The private libraries are found beside the programs, not as packages.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_BINARY_DIR}/bundle")
+# Qt's SQLite driver is loaded at run time for the scan library, so dpkg-shlibdeps cannot see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6svg6, speech-dispatcher, fonts-dejavu-core, fonts-droid-fallback, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher-espeak-ng, bluez, libxdo3, qt6-translations-l10n, qt6-wayland")
+  "libqt6svg6, libqt6sql6-sqlite, speech-dispatcher, fonts-dejavu-core, fonts-droid-fallback, xdg-utils")
+# The word look-up asks a DICT server: dictd on this machine with WordNet and GCIDE.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "speech-dispatcher-espeak-ng, bluez, libxdo3, qt6-translations-l10n, qt6-wayland, dictd, dict-wn, dict-gcide")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

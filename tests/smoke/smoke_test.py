@@ -3,11 +3,13 @@ window at the size it should, logs the hand-over to the home screen in Documents
 stores the default language on a first start, comes up in the stored interface language,
 and exits 0 when the window is closed; keeps the last scans when it is asked to stop by a
 signal; runs once per profile, a second start handing over to the first, also after the
-first was killed; without its app library it exits 1 with a clear message. Runs under an X
-server (xvfb-run)."""
+first was killed; without its app library it exits 1 with a clear message; on a screen too
+small for it the window fits; --help and --version need no display, and without one it says
+so and exits 1. Runs under an X server (xvfb-run)."""
 import glob
 import json
 import os
+import re
 import signal
 import sqlite3
 import struct
@@ -323,19 +325,81 @@ def quit_signals_keep_the_last_scans(host, scenario):
     print("ok: SIGTERM, SIGHUP and SIGINT just after a scan: exit 0, the scan saved and restored")
 
 
-def the_scans_survive_the_x_server_going_away(host, scenario):
-    """The X server ends right after a scan (a logout, a shutdown): the scan is saved. Qt's X11
-    platform then ends the process with exit code 1 from inside the event loop."""
+def private_x_server(screen):
+    """An X server of the test's own with one screen of the given size ("1024x600x24"): the
+    server and its display number."""
     xvfb_path = shutil.which("Xvfb")
     if not xvfb_path:
-        print("skip: no Xvfb for a private X server")
-        return
+        fail("no Xvfb for a private X server")
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen([xvfb_path, "-displayfd", str(write_end), "-screen", "0", "1600x900x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen([xvfb_path, "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
                             pass_fds=(write_end,), stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as announced:
         number = announced.readline().strip()
+    return xvfb, number
+
+
+def fits_a_small_screen(host):
+    """On a 1024 x 600 screen the window, too big at 1280 x 720, is shrunk in its aspect to fit
+    with room for a title bar, and cannot be made smaller than 400 x 300."""
+    xvfb, number = private_x_server("1024x600x24")
+    home = tempfile.mkdtemp(prefix="scrivio-home-")
+    env = user_environment(home)
+    env["DISPLAY"] = ":" + number
+    program = subprocess.Popen([host], cwd=home, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        xdisplay = display.Display(":" + number)
+        window = wait_for(lambda: find_window(xdisplay, "Scrivio"), 30, "the window")
+        wait_for(lambda: window.get_attributes().map_state == X.IsViewable, 30, "the window to show")
+        geometry = window.get_geometry()
+        if (geometry.x, geometry.y, geometry.width, geometry.height) != (10, 10, 960, 540):
+            fail("window is %dx%d at (%d, %d) on a 1024x600 screen, not 960x540 at (10, 10)"
+                 % (geometry.width, geometry.height, geometry.x, geometry.y))
+        hints = window.get_wm_normal_hints()
+        if (hints.min_width, hints.min_height) != (400, 300):
+            fail("the window's minimum size is %dx%d, not 400x300" % (hints.min_width, hints.min_height))
+        wait_for(lambda: LAUNCH_LINE in log_text(home), 30, "the launch line in the log")
+        close_window(xdisplay, window)
+        if program.wait(timeout=20) != 0:
+            fail("exit code %d after closing the window" % program.returncode)
+    finally:
+        stop(program)
+        xvfb.kill()
+        xvfb.wait()
+    shutil.rmtree(home, ignore_errors=True)
+    print("ok: on a 1024x600 screen the window is 960x540 at (10, 10), at least 400x300")
+
+
+def answers_without_a_display(host):
+    """--help and --version need no display; without one the program says so and exits 1,
+    where Qt would abort."""
+    home = tempfile.mkdtemp(prefix="scrivio-home-")
+    env = user_environment(home)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+        env.pop(name, None)
+
+    def run(*arguments):
+        return subprocess.run([host, *arguments], cwd=home, env=env, capture_output=True, text=True, timeout=30)
+
+    shown = run("--help")
+    if shown.returncode != 0 or not shown.stdout.startswith("Usage: Scrivio [--help] [--version]\n"):
+        fail("--help without a display: exit %d, %r %r" % (shown.returncode, shown.stdout, shown.stderr))
+    version = run("--version")
+    if version.returncode != 0 or not re.fullmatch(r"Scrivio \d+\.\d+\.\d+\+\d+\n", version.stdout):
+        fail("--version without a display: exit %d, %r %r" % (version.returncode, version.stdout, version.stderr))
+    bare = run()
+    expected = "no display: start Scrivio from a desktop session, or under xvfb-run\n"
+    if bare.returncode != 1 or bare.stderr != expected or bare.stdout:
+        fail("no display: exit %d, %r %r" % (bare.returncode, bare.stdout, bare.stderr))
+    shutil.rmtree(home, ignore_errors=True)
+    print("ok: --help and --version without a display; without one, a clear word and exit 1")
+
+
+def the_scans_survive_the_x_server_going_away(host, scenario):
+    """The X server ends right after a scan (a logout, a shutdown): the scan is saved. Qt's X11
+    platform then ends the process with exit code 1 from inside the event loop."""
+    xvfb, number = private_x_server("1600x900x24")
     home = tempfile.mkdtemp(prefix="scrivio-home-")
     env = user_environment(home)
     env["DISPLAY"] = ":" + number
@@ -453,3 +517,5 @@ if __name__ == "__main__":
     the_scans_survive_the_x_server_going_away(sys.argv[1], sys.argv[2])
     one_run_per_profile(sys.argv[1], sys.argv[2])
     fails_cleanly_without_app_library(sys.argv[1])
+    fits_a_small_screen(sys.argv[1])
+    answers_without_a_display(sys.argv[1])
