@@ -18,7 +18,8 @@ BUS_LAUNCHER = '/usr/libexec/at-spi-bus-launcher'
 REGISTRY = '/usr/libexec/at-spi2-registryd'
 DCONF_SERVICE = '/usr/libexec/dconf-service'
 PACKAGES = 'xvfb dbus at-spi2-core python3-pyatspi xdotool xclip'
-SCREEN = '1600x900x24'
+# SCRIVIO_E2E_SCREEN runs the session on another screen size, a laptop's for one (1024x600x24).
+SCREEN = os.environ.get('SCRIVIO_E2E_SCREEN', '1600x900x24')
 
 # A session bus that starts no services of its own: everything on it is started here.
 SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
