@@ -2,6 +2,7 @@
 
 #include "resources/resource.h"
 #include "title_bar_theme.h"
+#include "window_fit.h"
 
 #include <scrivio_engine.h>
 
@@ -53,6 +54,18 @@ int scaled(int logical, double scale)
     return static_cast<int>(logical * scale);
 }
 
+// The work area of a monitor (the screen less the task bar), in physical pixels; empty when
+// it cannot be read, which leaves the window as wanted.
+WindowRect workAreaOf(HMONITOR monitor)
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info))
+        return {};
+    const RECT &work = info.rcWork;
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
 // Lets Windows scale the title bar and borders with the DPI (Windows 10 1607 and later
 // only, hence the lookup at run time).
 void enableNonClientDpiScaling(HWND hwnd)
@@ -93,11 +106,16 @@ bool Win32Window::OpenWindow(const std::wstring &title, const Point &origin, con
 
     // The engine reads the monitor's DPI the way its view renders with it.
     const HMONITOR monitor = MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST);
-    const double scale = ScrivioDesktopGetDpiForMonitor(monitor) / 96.0;
+    m_dpi = ScrivioDesktopGetDpiForMonitor(monitor);
+    const double scale = m_dpi / 96.0;
+    const WindowRect wanted{scaled(origin.x, scale), scaled(origin.y, scale), scaled(size.width, scale),
+                            scaled(size.height, scale)};
+    // The window's size includes its frame: no allowance for one.
+    const WindowRect placed =
+        FitWindow(wanted, workAreaOf(monitor), {scaled(kMinimumSize.width, scale), scaled(kMinimumSize.height, scale)});
 
-    HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, scaled(origin.x, scale),
-                                  scaled(origin.y, scale), scaled(size.width, scale), scaled(size.height, scale),
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    HWND window = CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, placed.x, placed.y, placed.width,
+                                  placed.height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window)
         return false;
     ApplyTitleBarTheme(window);
@@ -133,9 +151,16 @@ LRESULT Win32Window::HandleMessage(HWND hwnd, UINT message, WPARAM wparam, LPARA
             PostQuitMessage(0);
         return 0;
     case WM_DPICHANGED: {
+        m_dpi = LOWORD(wparam);
         const auto *suggested = reinterpret_cast<const RECT *>(lparam);
         SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_GETMINMAXINFO: {
+        const double scale = m_dpi / 96.0;
+        auto *limits = reinterpret_cast<MINMAXINFO *>(lparam);
+        limits->ptMinTrackSize = {scaled(kMinimumSize.width, scale), scaled(kMinimumSize.height, scale)};
         return 0;
     }
     case WM_SIZE: {

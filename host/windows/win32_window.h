@@ -25,9 +25,14 @@ public:
     Win32Window(const Win32Window &) = delete;
     Win32Window &operator=(const Win32Window &) = delete;
 
+    // Never smaller than this, in logical pixels: the size at which every control of the app
+    // can still be reached. Scaled to the window's DPI.
+    static constexpr Size kMinimumSize{400, 300};
+
     // Creates the native window, hidden, at origin and size given in logical (96 DPI)
-    // pixels and scaled to the DPI of the monitor holding the origin. False when the window
-    // or what AfterOpen sets up cannot be created.
+    // pixels and scaled to the DPI of the monitor holding the origin; where that monitor's
+    // work area cannot hold it, shrunk to fit inside (keeping its aspect, not below the
+    // minimum size). False when the window or what AfterOpen sets up cannot be created.
     bool OpenWindow(const std::wstring &title, const Point &origin, const Size &size);
     // Runs BeforeTearDown, then destroys the native window, if any. For the overrides to run,
     // the owner calls it while the whole object still stands, before deleting it.
@@ -51,6 +56,8 @@ protected:
 
 private:
     bool m_quitOnClose = false;
+    // Of the monitor the window opened on, then as WM_DPICHANGED reports it.
+    UINT m_dpi = 96;
     HWND m_handle = nullptr;
     HWND m_childContent = nullptr;
 };

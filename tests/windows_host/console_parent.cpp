@@ -1,7 +1,8 @@
 // Runs a program as the child of a console program with a console of its own, and records
 // the text the program left on that console's screen, one "console-screen LINE" per line.
-//   console_parent STREAMS PROGRAM   (STREAMS: "none", or which of its own standard handles
-//                                     to hand the program: "output", "output,error")
+//   console_parent STREAMS PROGRAM [ARGUMENT...]
+//     STREAMS: "none", or which of its own standard handles to hand the program: "output",
+//     "output,error". The arguments are handed to the program, each in quotes.
 // It first starts itself again with a new console that has no window, which Wine provides
 // with or without a display, and reads that console: empty at start, its own to read back.
 // Prints the reason and exits with 3 when it has no console it can read.
@@ -18,14 +19,22 @@ namespace {
 constexpr wchar_t kInOwnConsole[] = L"--in-own-console";
 constexpr int kNoConsole = 3;
 
+// The arguments from first on, each in quotes (none of those the tests pass holds one).
+std::wstring quoted(int argc, wchar_t **argv, int first)
+{
+    std::wstring text;
+    for (int index = first; index < argc; ++index)
+        text += L" \"" + std::wstring(argv[index]) + L"\"";
+    return text;
+}
+
 // Starts this program again in a new console without a window, handing it this process's
 // standard handles (the test driver's pipes) for the program to be handed some of.
-int runInOwnConsole(const wchar_t *streams, const wchar_t *program)
+int runInOwnConsole(int argc, wchar_t **argv)
 {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring commandLine =
-        L"\"" + std::wstring(self) + L"\" " + kInOwnConsole + L" " + streams + L" \"" + program + L"\"";
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" " + kInOwnConsole + quoted(argc, argv, 1);
     return runToExitWithOurHandles("console_parent", self, std::move(commandLine), CREATE_NO_WINDOW);
 }
 
@@ -33,7 +42,7 @@ int runInOwnConsole(const wchar_t *streams, const wchar_t *program)
 // console and, unless handed some, without standard handles. DETACHED_PROCESS keeps Wine
 // from attaching the program to this console and handing it the console's handles, as it
 // otherwise does; the program can still attach to this, its parent's, console itself.
-int runProgram(const std::wstring &streams, const wchar_t *program)
+int runProgram(const std::wstring &streams, const wchar_t *program, const std::wstring &arguments)
 {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -45,7 +54,7 @@ int runProgram(const std::wstring &streams, const wchar_t *program)
         startup.hStdError = handError ? GetStdHandle(STD_ERROR_HANDLE) : nullptr;
     }
     const bool inherit = handOutput || handError;
-    return runToExit("console_parent", program, L"\"" + std::wstring(program) + L"\"", startup, inherit,
+    return runToExit("console_parent", program, L"\"" + std::wstring(program) + L"\"" + arguments, startup, inherit,
                      DETACHED_PROCESS);
 }
 
@@ -76,12 +85,13 @@ bool readScreen(HANDLE console, std::wstring &text, SHORT &width)
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc == 3)
-        return runInOwnConsole(argv[1], argv[2]);
-    if (argc != 4 || std::wstring(argv[1]) != kInOwnConsole) {
-        std::fputs("usage: console_parent STREAMS PROGRAM\n", stderr);
+    const bool inOwnConsole = argc >= 2 && std::wstring(argv[1]) == kInOwnConsole;
+    if (argc < (inOwnConsole ? 4 : 3)) {
+        std::fputs("usage: console_parent STREAMS PROGRAM [ARGUMENT...]\n", stderr);
         return 2;
     }
+    if (!inOwnConsole)
+        return runInOwnConsole(argc, argv);
 
     HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
@@ -91,7 +101,7 @@ int wmain(int argc, wchar_t **argv)
         std::fprintf(stderr, "console_parent: no console to read back (error %lu)\n", GetLastError());
         return kNoConsole;
     }
-    const int exitCode = runProgram(argv[2], argv[3]);
+    const int exitCode = runProgram(argv[2], argv[3], quoted(argc, argv, 4));
     if (!readScreen(console, screen, width)) {
         std::fprintf(stderr, "console_parent: the console could not be read back (error %lu)\n", GetLastError());
         return kNoConsole;

@@ -4,8 +4,9 @@
 //   SCRIVIO_STANDIN_RECORD   file the record lines are appended to
 //   SCRIVIO_STANDIN_FAIL     "engine" or "view": that creation fails
 //   SCRIVIO_STANDIN_HANDLED  a window message number the engine reports as handled
-//   SCRIVIO_STANDIN_ACTIONS  comma-separated: geometry, resize, dpichanged, fontchange,
-//                            set-light:N, remove-light, theme-changed, end-session:N, close
+//   SCRIVIO_STANDIN_ACTIONS  comma-separated: geometry, resize, shrink, dpichanged,
+//                            min-track-size, fontchange, set-light:N, remove-light,
+//                            theme-changed, end-session:N, close
 // Creating the engine writes a line to standard output and one to standard error.
 #include "record.h"
 
@@ -94,6 +95,10 @@ void recordGeometry()
     record("window " + rectText(windowRect));
     record("client " + rectText(client));
     record("view " + rectText(view));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    record("work-area " + rectText(monitor.rcWork));
     record(std::string("view-parent-is-window ") + (GetParent(activeController->view) == window ? "1" : "0"));
     wchar_t title[64] = {};
     GetWindowTextW(window, title, 64);
@@ -120,10 +125,18 @@ void runAction(const std::string &action)
         recordGeometry();
     else if (action == "resize")
         SetWindowPos(window, nullptr, 0, 0, 900, 500, SWP_NOMOVE | SWP_NOZORDER);
+    else if (action == "shrink")
+        // As a user dragging the window's corner far in: its minimum size stops it.
+        SetWindowPos(window, nullptr, 0, 0, 120, 90, SWP_NOMOVE | SWP_NOZORDER);
     else if (action == "dpichanged") {
         // What Windows sends when the window moves to a monitor of another DPI.
         RECT suggested{100, 120, 100 + 1000, 120 + 600};
         SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    } else if (action == "min-track-size") {
+        MINMAXINFO limits{};
+        SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+        record("min-track-size " + std::to_string(limits.ptMinTrackSize.x) + " "
+               + std::to_string(limits.ptMinTrackSize.y));
     } else if (action == "fontchange")
         SendMessageW(window, WM_FONTCHANGE, 0, 0);
     else if (action.rfind("set-light:", 0) == 0)

@@ -5,6 +5,7 @@ test programs of the Win32 parts that need no engine.
 Usage: wine_host_test.py BUNDLE_DIR WORK_DIR (under an X server: xvfb-run).
 The stand-ins write what the host asked of them to a record file; the tests read it back.
 """
+import contextlib
 import os
 import shutil
 import subprocess
@@ -18,6 +19,7 @@ PREFIX = os.path.join(WORK, "prefix")
 RECORD = os.path.join(WORK, "record.txt")
 PERSONALIZE = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
 DESKTOP = r"HKCU\Control Panel\Desktop"
+EXPLORER = r"HKCU\Software\Wine\Explorer"
 PLUGINS = ["TextToSpeechWindows", "PermissionHandlerWindows", "BluetoothLeWindows", "UrlLauncherWindows",
            "TextInjectorWindows"]
 WM_SIZE = 5
@@ -28,6 +30,11 @@ ERROR_MARKER = "stand-in engine created: standard error"
 VIEW_FAILURE = "Failed to create view controller."
 # console_parent's exit code when it has no console it can read back.
 NO_CONSOLE = 3
+# The product version of cmake/ProductInfo.cmake, as --version reports it.
+VERSION_LINE = "Scrivio 1.2.3+123"
+USAGE_LINE = "Usage: Scrivio [--help] [--version]"
+# The window's least size in logical pixels.
+MINIMUM = (400, 300)
 
 
 def windows_path(path):
@@ -55,12 +62,39 @@ def restart_wine():
     subprocess.run(["wineserver", "-w"], env=wine_env(), capture_output=True, timeout=60)
 
 
-def set_dword(key, name, value):
+def set_value(key, name, value, kind):
     if value is None:
         wine("reg", "delete", key, "/v", name, "/f")
     else:
-        result = wine("reg", "add", key, "/v", name, "/t", "REG_DWORD", "/d", str(value), "/f")
-        assert result.returncode == 0, result.stderr
+        result = wine("reg", "add", key, "/v", name, "/t", kind, "/d", str(value), "/f")
+        assert result.returncode == 0, (result.returncode, result.stdout, result.stderr)
+
+
+def set_dword(key, name, value):
+    set_value(key, name, value, "REG_DWORD")
+
+
+@contextlib.contextmanager
+def screen(size, dpi):
+    """Runs the programs started inside on a Wine virtual desktop of that size ("1024x600"),
+    whose one monitor's work area it is, at that DPI."""
+    set_value(EXPLORER, "Desktop", "Default", "REG_SZ")
+    set_value(EXPLORER + r"\Desktops", "Default", size, "REG_SZ")
+    set_dword(DESKTOP, "LogPixels", dpi)
+    restart_wine()
+    try:
+        yield
+    finally:
+        set_value(EXPLORER, "Desktop", None, "REG_SZ")
+        set_value(EXPLORER + r"\Desktops", "Default", None, "REG_SZ")
+        set_dword(DESKTOP, "LogPixels", None)
+        restart_wine()
+
+
+def inside(rect, area):
+    x, y, width, height = rect
+    left, top, area_width, area_height = area
+    return left <= x and top <= y and x + width <= left + area_width and y + height <= top + area_height
 
 
 def utf16_hex(text):
@@ -90,15 +124,15 @@ class Run:
 
 
 def run_host(args=(), command_line=None, console_streams=None, actions="close", timeout=120, **settings):
-    """Runs Scrivio.exe: with args through Wine's own command line, with an exact UTF-16
-    command line through the launcher (which also gives the host a console parent), or with
-    console_streams under console_parent, which has a console of its own and hands the host
-    those of its standard streams (the driver's pipes) only."""
+    """Runs Scrivio.exe with args: through Wine's own command line, or with console_streams
+    under console_parent, which has a console of its own and hands the host those of its
+    standard streams (the driver's pipes) only; or with an exact UTF-16 command line through
+    the launcher (which also gives the host a console parent)."""
     if os.path.exists(RECORD):
         os.remove(RECORD)
     settings["actions"] = actions
     if console_streams is not None:
-        process = wine("console_parent.exe", console_streams, "Scrivio.exe", timeout=timeout, **settings)
+        process = wine("console_parent.exe", console_streams, "Scrivio.exe", *args, timeout=timeout, **settings)
     elif command_line is None:
         process = wine("Scrivio.exe", *args, timeout=timeout, **settings)
     else:
@@ -289,6 +323,56 @@ class HostRunTest(unittest.TestCase):
         self.assertEqual(run.starting("dpi "), ["144"])
         self.assertEqual(run.rect("window"), (15, 15, 1920, 1080))
         self.assertEqual(run.rect("view"), run.rect("client"))
+
+    def test_window_fits_a_work_area_too_small_for_it(self):
+        # A 1024 x 600 netbook screen, and a 1366 x 768 laptop at 125 %, where the window's
+        # 1280 x 720 logical pixels are 1600 x 900: shrunk into the work area, its aspect kept.
+        for size, dpi in (("1024x600", 96), ("1366x768", 120)):
+            with self.subTest(screen=size, dpi=dpi):
+                with screen(size, dpi):
+                    run = run_host(actions="geometry,close")
+                self.assertEqual(run.exit_code, 0, run.stderr)
+                self.assertEqual(run.starting("dpi "), [str(dpi)])
+                work_area = run.rect("work-area")
+                width, height = (int(n) for n in size.split("x"))
+                self.assertTrue(inside(work_area, (0, 0, width, height)), f"not on the small screen: {work_area}")
+                window = run.rect("window")
+                self.assertTrue(inside(window, work_area), f"window {window} outside the work area {work_area}")
+                self.assertAlmostEqual(window[2] / window[3], 1280 / 720, places=2)
+                self.assertGreater(max(window[2] / work_area[2], window[3] / work_area[3]), 0.9,
+                                   "shrunk further than the work area needs")
+                self.assertEqual(run.rect("view"), run.rect("client"))
+
+    def test_window_cannot_be_made_smaller_than_its_least_size(self):
+        # Dragged far in, the window stops at 400 x 300 logical pixels at the DPI it has now:
+        # its monitor's at the start, 144 once it has moved to a monitor of that DPI.
+        run = run_host(actions="min-track-size,shrink,geometry,dpichanged,min-track-size,shrink,geometry,close")
+        self.assertEqual(run.exit_code, 0, run.stderr)
+        self.assertEqual(run.starting("min-track-size "), [f"{MINIMUM[0]} {MINIMUM[1]}", "600 450"])
+        self.assertEqual(run.rect("window", 0)[2:], MINIMUM)
+        self.assertEqual(run.rect("window", 1)[2:], (600, 450))
+        self.assertEqual(run.rect("view", 1), run.rect("client", 1))
+
+    def test_help_and_version_are_printed_without_starting_the_app(self):
+        # From a console, the answer reaches that console; with standard output redirected
+        # (to the driver's pipe), it goes there. No engine is created, no window opened.
+        cases = [("--version", "none"), ("--version", "output"), ("--help", "none")]
+        for option, streams in cases:
+            with self.subTest(option=option, handed=streams):
+                run = run_host(args=[option], console_streams=streams)
+                if run.exit_code == NO_CONSOLE:
+                    self.skipTest(f"Wine gave console_parent no console to read: {run.stderr.strip()}")
+                self.assertEqual(run.exit_code, 0, run.stderr)
+                printed = run.stdout.splitlines() if streams == "output" else run.screen
+                if option == "--version":
+                    self.assertEqual(printed, [VERSION_LINE])
+                else:
+                    self.assertEqual(printed[:1], [USAGE_LINE])
+                    self.assertTrue(any("--version" in line for line in printed[1:]), printed)
+                if streams == "output":
+                    self.assertEqual(run.screen, [])
+                self.assertEqual(run.starting("project "), [])
+                self.assertEqual(run.starting("dpi "), [])
 
 
 class HostUnitsTest(unittest.TestCase):
