@@ -2,7 +2,6 @@
 #include "l10n/s.h"
 #include "log_reader.h"
 #include "manual_clock.h"
-#include "manual_clock.h"
 #include "my_app.h"
 #include "my_home_page.h"
 #include "navigation/navigator.h"
