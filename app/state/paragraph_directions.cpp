@@ -36,13 +36,17 @@ bool softJoined(const QTextBlock &block)
     return block.blockFormat().boolProperty(scanned_text::kSoftJoinProperty) && block.previous().isValid();
 }
 
-// The direction a block takes from what comes before it: its own first strong character's at
-// a paragraph's start, the block before's in a soft-joined one.
+// The direction of a block's own text, as the start of a paragraph.
+Qt::LayoutDirection ownDirection(const QTextBlock &block)
+{
+    return firstStrongDirection(block.text()).value_or(Qt::LeftToRight);
+}
+
+// The direction a block takes from what comes before it: its own at a paragraph's start, the
+// block before's in a soft-joined one.
 Qt::LayoutDirection taken(const QTextBlock &block)
 {
-    if (!softJoined(block))
-        return firstStrongDirection(block.text()).value_or(Qt::LeftToRight);
-    return of(block.previous());
+    return softJoined(block) ? of(block.previous()) : ownDirection(block);
 }
 
 } // namespace
@@ -57,9 +61,7 @@ Qt::LayoutDirection of(const QTextBlock &block)
     std::vector<QTextBlock> unknown{block};
     while (!known(unknown.back()) && softJoined(unknown.back()))
         unknown.push_back(unknown.back().previous());
-    Qt::LayoutDirection direction = known(unknown.back())
-        ? stored(unknown.back())
-        : firstStrongDirection(unknown.back().text()).value_or(Qt::LeftToRight);
+    const Qt::LayoutDirection direction = known(unknown.back()) ? stored(unknown.back()) : ownDirection(unknown.back());
     for (const QTextBlock &each : unknown)
         store(each, direction);
     return direction;

@@ -369,20 +369,18 @@ QCoro::Task<> SpeechController::sayNextText()
     QPointer<SpeechController> self(this);
     const auto engine = m_ttsEngine;
     m_engineBusy = true;
+    const bool speechLanguage = languageOfId(said.languageId) == languageOfId(m_synthesisLanguage.id);
     const std::optional<platform::TtsVoice> voice =
-        languageOfId(said.languageId) == languageOfId(m_synthesisLanguage.id)
-        ? std::nullopt
-        : voiceForLanguage(m_voices, said.languageId);
-    const bool lent = voice && m_lentVoice && voice->name == m_lentVoice->name && voice->locale == m_lentVoice->locale;
-    if (voice && !lent) {
+        speechLanguage ? std::nullopt : voiceForLanguage(m_voices, said.languageId);
+    if (!voice) {
+        if (!speechLanguage)
+            LoggerUtils::d(u"tts no voice for "_s + said.languageId + u": the speech language's voice says it"_s);
+        takeBackVoice();
+    } else if (voice != m_lentVoice) {
         m_lentVoice = voice;
         LoggerUtils::d(u"tts voice for "_s + said.languageId + u": "_s + voice->name);
         co_await engine->setLanguage(languageIdOfVoiceLocale(voice->locale));
         co_await engine->setVoice(*voice);
-    } else if (!voice) {
-        if (languageOfId(said.languageId) != languageOfId(m_synthesisLanguage.id))
-            LoggerUtils::d(u"tts no voice for "_s + said.languageId + u": the speech language's voice says it"_s);
-        takeBackVoice();
     }
     co_await engine->setSpeechRate(m_playSpeed);
     if (!self)

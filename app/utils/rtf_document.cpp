@@ -61,9 +61,11 @@ QByteArray rtfDocument(const QString &text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         // An empty paragraph has no direction to show: it keeps the one before.
         const bool empty = text.at(i) == u'\n' || text.at(i) == u'\r';
-        if (std::exchange(paragraphStart, false) && marked && !empty && paragraphDirection(text, i) != direction) {
-            direction = paragraphDirection(text, i);
-            rtf.append(direction == Qt::RightToLeft ? "\\pard\\rtlpar\\qr\\rtlch " : "\\pard\\ltrpar\\ql\\ltrch ");
+        if (std::exchange(paragraphStart, false) && marked && !empty) {
+            const Qt::LayoutDirection next = paragraphDirection(text, i);
+            if (next != direction)
+                rtf.append(next == Qt::RightToLeft ? "\\pard\\rtlpar\\qr\\rtlch " : "\\pard\\ltrpar\\ql\\ltrch ");
+            direction = next;
         }
         const char16_t c = text.at(i).unicode();
         switch (c) {

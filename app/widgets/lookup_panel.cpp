@@ -6,6 +6,7 @@
 #include "state/dict_languages.h"
 #include "theme/app_theme.h"
 #include "utils/shared_pre_utils.h"
+#include "utils/ui_utils.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -61,8 +62,7 @@ QString spokenDefinition(const DictDefinition &definition, const QString &word)
 // The recognition language of the interface's, the language of what the panel says itself.
 QString interfaceLanguageId()
 {
-    const InterfaceLanguage *language = findInterfaceLanguage(S::lookupLocaleName().section(u'_', 0, 0));
-    return language ? language->defaultLanguageId : interfaceLanguages().constFirst().defaultLanguageId;
+    return UIUtils::defaultLanguageId(UIUtils::getLocaleLanguage(S::lookupLocaleName().section(u'_', 0, 0)));
 }
 
 } // namespace

@@ -32,10 +32,6 @@ public:
     void close();
     // What the panel shows, as plain text.
     QString shownText() const;
-    // What Read aloud says: the word in the scan language, then its translation in the target
-    // language, then each definition in the language its dictionary writes in; or what the panel
-    // says instead, in the interface language.
-    const QList<SpokenText> &spokenTexts() const { return m_spoken; }
     // What the dictionary says is shown in the reading font and size, as the text is.
     void setReadingFont(const QFont &font);
     // Its controls in Tab order.
@@ -74,6 +70,9 @@ private:
     QString m_word;
     QString m_sentence;
     QString m_languageId;
+    // What Read aloud says: the word in the scan language, then its translation in the target
+    // language, then each definition in the language its dictionary writes in; or what the panel
+    // says instead, in the interface language.
     QList<SpokenText> m_spoken;
     int m_request = 0;             // the look-up whose answer is shown; older ones are dropped
     bool m_askedDatabases = false; // the server's own translation targets are offered once known

@@ -16,6 +16,8 @@ namespace scrivio::platform {
 struct TtsVoice {
     QString name;
     QString locale;
+
+    bool operator==(const TtsVoice &) const = default;
 };
 
 // A text-to-speech engine. Every event and completion arrives on the thread that owns the
