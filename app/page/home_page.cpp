@@ -65,6 +65,9 @@ namespace scrivio {
 namespace {
 
 constexpr int kRowHeight = 46;
+// How much of a dictionary answer a screen reader is told: the word and the start of what the
+// dictionary says; Read aloud on the panel says it all.
+constexpr qsizetype kAnsweredLength = 300;
 
 template<class Button = QToolButton>
 Button *toolButton(const QString &name, const char *asset, QWidget *parent)
@@ -244,6 +247,10 @@ HomePage::HomePage(QWidget *parent)
     connect(m_textArea, &ScannedTextArea::lookUpRequested, this, &HomePage::_lookUp);
     connect(m_lookup, &LookupPanel::closed, this, [this] { m_textArea->setFocus(Qt::OtherFocusReason); });
     connect(m_lookup, &LookupPanel::readRequested, m_speech, &SpeechController::sayInLanguages);
+    connect(m_lookup, &LookupPanel::answered, this, [this](const QString &said) {
+        if (auto *announcer = provider<Announcer>())
+            announcer->announce(Announcer::firstWords(said, kAnsweredLength));
+    });
     connect(m_lookup, &LookupPanel::wordListRequested, this, [this] {
         if (Navigator *navigator = this->navigator())
             navigator->push(new WordListPage);

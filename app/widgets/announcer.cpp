@@ -59,14 +59,18 @@ Announcer::~Announcer()
 
 QString Announcer::announcement(const QString &scan)
 {
-    const QString text = scan.simplified();
-    if (text.size() <= kWholeScanLength)
-        return S::current().text_new_scan(text);
-    // Its first words: cut at the last space that keeps at least half of the length spoken.
-    qsizetype cut = text.lastIndexOf(u' ', kWholeScanLength);
-    if (cut < kWholeScanLength / 2)
-        cut = kWholeScanLength;
-    return S::current().text_new_scan(text.left(cut) + u'\u2026');
+    return S::current().text_new_scan(firstWords(scan.simplified(), kWholeScanLength));
+}
+
+QString Announcer::firstWords(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    // Cut at the last space that keeps at least half of the length spoken.
+    qsizetype cut = text.lastIndexOf(u' ', length);
+    if (cut < length / 2)
+        cut = length;
+    return text.left(cut) + u'\u2026';
 }
 
 void Announcer::scanArrived(const QString &scan)

@@ -34,6 +34,8 @@ public:
     QString message() const { return m_message; }
     // The announcement of one scan, in the interface language.
     static QString announcement(const QString &scan);
+    // text whole when it has at most length characters, else its first words and an ellipsis.
+    static QString firstWords(const QString &text, qsizetype length);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

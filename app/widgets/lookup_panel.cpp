@@ -325,6 +325,10 @@ void LookupPanel::show(const DictAnswer &definitions, const DictAnswer *translat
         emit lookedUp(m_word, m_languageId, said.join(u"\n\n"_s), definitions.definitions.constFirst().database,
                       m_sentence);
     }
+    QStringList heard;
+    for (const SpokenText &text : std::as_const(m_spoken))
+        heard.append(text.text.simplified());
+    emit answered(heard.join(u'\n'));
 }
 
 } // namespace scrivio

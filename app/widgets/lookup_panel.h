@@ -46,6 +46,9 @@ signals:
     void lookedUp(const QString &word, const QString &languageId, const QString &definition, const QString &dictionary,
                   const QString &sentence);
     void wordListRequested();
+    // The answer is shown: what Read aloud would say, for a screen reader to speak, since the
+    // focus stays where it was when the panel opened.
+    void answered(const QString &said);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -20,6 +20,8 @@
 #include <QTextLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace scrivio {
@@ -257,8 +259,18 @@ QTextCursor ScannedTextArea::wordToLookUp(std::optional<int> position) const
     }
     if (position)
         cursor.setPosition(*position);
+    const int at = cursor.position();
     cursor.select(QTextCursor::WordUnderCursor);
-    return cursor.selectedText().trimmed().isEmpty() ? QTextCursor() : cursor;
+    // Right after a word, before its full stop or comma (where Ctrl+Right leaves the caret), the
+    // word meant is the one the caret has just passed.
+    const auto hasLetters = [](const QString &text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    if (!hasLetters(cursor.selectedText()) && at > cursor.block().position()) {
+        cursor.setPosition(at - 1);
+        cursor.select(QTextCursor::WordUnderCursor);
+    }
+    return hasLetters(cursor.selectedText()) ? cursor : QTextCursor();
 }
 
 void ScannedTextArea::setLineWidth(int characters)

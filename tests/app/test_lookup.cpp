@@ -13,6 +13,7 @@
 #include "state/scan_library.h"
 #include "state/scanned_text_document.h"
 #include "utils/shared_pre_utils.h"
+#include "widgets/announcer.h"
 #include "widgets/lookup_panel.h"
 #include "widgets/scanned_text_area.h"
 
@@ -121,6 +122,9 @@ private slots:
         QVERIFY2(shown.indexOf(u"Garten"_s) >= 0 && shown.indexOf(u"Garten"_s) < shown.indexOf(u"a plot"_s),
                  qPrintable(shown));
         QVERIFY(shown.contains(S::current().text_dict_from(u"WordNet (r) 3.0"_s)));
+        // The focus stays on the panel's text while the answer comes: a screen reader is told it.
+        const QString told = m_app->announcer()->message();
+        QVERIFY2(told.startsWith(u"garden\nGarten <masc>\nn 1: a plot of ground"_s), qPrintable(told));
         const QList<WordEntry> kept = m_app->scanLibrary()->words({}, std::nullopt, 10);
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept.first().word, u"garden"_s);
@@ -175,6 +179,17 @@ private slots:
         QCOMPARE(m_engine->voicesSet.constFirst().name, u"Hedda"_s);
         // What is read next is in the speech language.
         QCOMPARE(language, u"en-US"_s);
+    }
+
+    // Right after a word, before its comma, as Ctrl+Right leaves the caret: that word.
+    void theWordJustPassedIsLookedUp()
+    {
+        QTextCursor cursor(m_area->document());
+        cursor.setPosition(int(m_area->toPlainText().indexOf(u"garden,"_s)) + 6);
+        m_area->setTextCursor(cursor);
+        m_area->setFocus();
+        QTest::keyClick(m_area, Qt::Key_D, Qt::ControlModifier);
+        QTRY_VERIFY(m_panel->shownText().contains(u"a plot of ground"_s));
     }
 
     // The server's own FreeDict databases add their languages to the targets: Polish here, beyond

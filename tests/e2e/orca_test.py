@@ -30,7 +30,7 @@ sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True  # the modules imported from the source tree leave nothing in it
 from desktop_session import DesktopSession, ServiceError  # noqa: E402
 from orca_speech import SpeechLog, normalized, plain  # noqa: E402
-from screen_reader_test import INTERFACE_LANGUAGES, catalogs, scans  # noqa: E402
+from screen_reader_test import INTERFACE_LANGUAGES, Dictionary, catalogs, scans  # noqa: E402
 from speech_services import die_with_parent, stop  # noqa: E402
 
 a11y = None  # the module accessible, imported once the desktop session is up
@@ -63,7 +63,12 @@ def main():
         orca = start_orca(session, speech)
         t = texts()
         scenario_scans = scans(scenario)[0]
-        failures += run_checks(session, speech, [simulator, scenario], 'with-pen', pen_checks(t, scenario_scans))
+        dictionary = Dictionary()
+        try:
+            failures += run_checks(session, speech, [simulator, scenario], 'with-pen', pen_checks(t, scenario_scans),
+                                   dictionary.remember_in)
+        finally:
+            dictionary.stop()
         failures += run_checks(session, speech, [simulator, no_pen], 'without-pen', no_pen_checks(t))
     except (ServiceError, ImportError) as error:
         failures.append(f'the desktop session: {error}')
@@ -177,11 +182,14 @@ class Context:
         return event
 
 
-def run_checks(session, speech, command, name, checks):
-    """Starts the program in a fresh home and runs the checks one after the other; a failed
-    check is reported, the program goes back to its home screen, and the next check goes on."""
+def run_checks(session, speech, command, name, checks, prepare=None):
+    """Starts the program in a fresh home (prepared by prepare(home) first, if given) and runs the
+    checks one after the other; a failed check is reported, the program goes back to its home
+    screen, and the next check goes on."""
     home = os.path.join(session.folder, name)
     os.makedirs(home)
+    if prepare:
+        prepare(home)
     environment = a11y.home_environment(session.environment, home)
     started = speech.position()
     return a11y.run_program(command, environment, os.path.join(session.folder, f'program-{name}.log'), checks,
@@ -665,9 +673,42 @@ def pen_checks(t, scenario_scans):
         if problems:
             raise a11y.Failure('\n  '.join([''] + problems))
 
+    def hears_a_word_looked_up(c):
+        """Ctrl+D on a word: Orca says the word and its definition; the panel's Read aloud says the word, then the definition"""
+        c.focus(the_text_area(c.program))
+        for key in ('ctrl+Home', 'ctrl+Right'):  # to "maple"
+            c.press(key)
+            c.speech.settle(quiet=0.4, limit=3)
+        problems = []
+        position = c.press('ctrl+d')
+        try:
+            c.expect(position, lambda text: containing('maple')(text) and containing(Dictionary.MAPLE)(text),
+                     f'the word and its definition "{Dictionary.MAPLE}" after Ctrl+D', ANNOUNCE)
+        except a11y.Failure as failure:
+            problems.append(str(failure))
+        c.speech.settle()
+        try:
+            c.expect(c.press('Tab'), containing(t['text_read_aloud']), f'"{t["text_read_aloud"]}" on Tab')
+        except a11y.Failure as failure:
+            problems.append(f'Tab from the panel\'s text: {failure}')
+        c.speech.settle()
+        start = c.press('space')
+
+        def program_said(phrase):
+            return c.speech.wait(lambda event: event.kind == 'speak' and not event.by_orca
+                                 and containing(phrase)(normalized(event.text)), ACTION, start)
+        word = program_said('maple')
+        definition = program_said(Dictionary.MAPLE)
+        if not word or not definition or definition.message == word.message:
+            problems.append('Read aloud on the panel: expected the word "maple", then its definition, each said '
+                            f'by the program; it said: {c.speech.transcript(start, orca_only=False)}')
+        c.press('Escape')
+        if problems:
+            raise a11y.Failure('\n  '.join([''] + problems))
+
     return [says_the_window_title, announces_a_scan_on_a_button, announces_a_scan_in_the_text_area,
             speaks_each_control_round_the_home_screen, reads_the_text_by_caret, speaks_the_copy_toast,
-            names_each_screen, moves_in_a_language_list, reads_on_after_orca_speaks]
+            names_each_screen, moves_in_a_language_list, reads_on_after_orca_speaks, hears_a_word_looked_up]
 
 
 def prefixed(prefix):

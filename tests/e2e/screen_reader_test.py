@@ -124,9 +124,10 @@ def main():
 
 class Dictionary:
     """A dictd of the test's own on a free loopback port, with a fixture database made by dictfmt
-    that defines the words of the demo scenario's first scan."""
+    that defines words of the demo scenario's first scan and of the Orca test's."""
 
     DEFINITION = 'a small wild canine with a bushy tail'
+    MAPLE = 'a tree with lobed leaves and winged fruit'
 
     def __init__(self):
         # A folder of its own, open to all: dictd, started as root, reads it as its own user.
@@ -134,7 +135,7 @@ class Dictionary:
         os.chmod(self.folder, 0o755)
         base = os.path.join(self.folder, 'fixture-wn')
         subprocess.run(['dictfmt', '-j', '--utf8', '--quiet', '-s', 'Fixture WordNet', base],
-                       input=f':fox:{self.DEFINITION}\n:brown:of the colour of wood\n', text=True, check=True)
+                       input=f':fox:{self.DEFINITION}\n:brown:of the colour of wood\n:maple:{self.MAPLE}\n', text=True, check=True)
         for suffix in ('.dict', '.index'):
             os.chmod(base + suffix, 0o644)
         config = os.path.join(self.folder, 'dictd.conf')
