@@ -65,6 +65,10 @@ namespace scrivio {
 namespace {
 
 constexpr int kRowHeight = 46;
+// The text area's least height in lines; while the dictionary panel is open it may give up all
+// but the fewer lines, so that on a small screen the answer gets room.
+constexpr int kTextAreaLines = 10;
+constexpr int kTextAreaLinesBesidePanel = 3;
 // How much of a dictionary answer a screen reader is told: the word and the start of what the
 // dictionary says; Read aloud on the panel says it all.
 constexpr qsizetype kAnsweredLength = 300;
@@ -187,16 +191,18 @@ HomePage::HomePage(QWidget *parent)
     m_textArea->setFrameShape(QFrame::NoFrame);
     followTheme(m_textArea,
                 [this] { m_textArea->setStyleSheet(textAreaStyle(u"scannedText"_s, appColors().textBand)); });
-    m_textArea->setMinimumHeight(m_textArea->fontMetrics().lineSpacing() * 10);
+    m_textArea->setMinimumHeight(m_textArea->fontMetrics().lineSpacing() * kTextAreaLines);
     m_spokenWordMark = new SpokenWordMark(m_textArea);
     m_findBar = new FindBar(m_textArea, textBand);
     m_findBar->setObjectName(u"findBar"_s);
     m_findBar->hide();
     textLayout->addWidget(m_findBar);
-    textLayout->addWidget(m_textArea);
+    textLayout->addWidget(m_textArea, 1);
     m_lookup = new LookupPanel(textBand);
     m_lookup->hide();
-    textLayout->addWidget(m_lookup);
+    // The panel, while it is open, shares the room with the text: on a small screen the answer is
+    // not squeezed to a line or two below an empty text area.
+    textLayout->addWidget(m_lookup, 1);
     layout->addWidget(textBand, 1);
 
     // The tool row.
@@ -245,7 +251,10 @@ HomePage::HomePage(QWidget *parent)
     connect(m_connect, &QPushButton::clicked, this, &HomePage::_connectDevice);
     connect(m_history, &QToolButton::clicked, this, &HomePage::_openHistoryPage);
     connect(m_textArea, &ScannedTextArea::lookUpRequested, this, &HomePage::_lookUp);
-    connect(m_lookup, &LookupPanel::closed, this, [this] { m_textArea->setFocus(Qt::OtherFocusReason); });
+    connect(m_lookup, &LookupPanel::closed, this, [this] {
+        m_textArea->setMinimumHeight(m_textArea->fontMetrics().lineSpacing() * kTextAreaLines);
+        m_textArea->setFocus(Qt::OtherFocusReason);
+    });
     connect(m_lookup, &LookupPanel::readRequested, m_speech, &SpeechController::sayInLanguages);
     connect(m_lookup, &LookupPanel::answered, this, [this](const QString &said) {
         if (auto *announcer = provider<Announcer>())
@@ -371,6 +380,7 @@ void HomePage::_lookUp(int from, int to)
     const QTextBlock block = m_textArea->document()->findBlock(from);
     const int at = from - block.position();
     const QString sentence = block.text().mid(qMax(0, at - 150), 300).trimmed();
+    m_textArea->setMinimumHeight(m_textArea->fontMetrics().lineSpacing() * kTextAreaLinesBesidePanel);
     m_lookup->lookUp(word, sentence, m_scanLanguage.id);
 }
 

@@ -267,9 +267,15 @@ void LookupPanel::show(const DictAnswer &definitions, const DictAnswer *translat
 {
     const S &texts = S::current();
     QString html;
+    const QString translationHeading = u"<h3>"_s + texts.text_dict_translation().toHtmlEscaped() + u"</h3>"_s;
+    // The translating dictionary is there but has no entry: said under the heading where the word
+    // has definitions, and left to the "no entry" below where it has none either.
+    const bool noEntryToTranslate = translation && translation->status == DictAnswer::Status::noMatch;
     if (translation && translation->status == DictAnswer::Status::found)
-        html += u"<h3>"_s + texts.text_dict_translation().toHtmlEscaped() + u"</h3>"_s + definitionsHtml(*translation);
-    else if (translationWanted && definitions.status != DictAnswer::Status::noServer)
+        html += translationHeading + definitionsHtml(*translation);
+    else if (noEntryToTranslate && definitions.status == DictAnswer::Status::found)
+        html += translationHeading + paragraph(texts.text_dict_no_match(m_word));
+    else if (translationWanted && !noEntryToTranslate && definitions.status != DictAnswer::Status::noServer)
         html += paragraph(texts.text_dict_no_translation());
     switch (definitions.status) {
     case DictAnswer::Status::found:
@@ -303,6 +309,8 @@ void LookupPanel::show(const DictAnswer &definitions, const DictAnswer *translat
         if (translation && translation->status == DictAnswer::Status::found) {
             for (const DictDefinition &definition : translation->definitions)
                 m_spoken.append({spokenDefinition(definition, m_word), m_target->currentData().toString()});
+        } else if (noEntryToTranslate) {
+            m_spoken.append({texts.text_dict_no_match(m_word), interfaceLanguageId()});
         } else if (translationWanted) {
             m_spoken.append({texts.text_dict_no_translation(), interfaceLanguageId()});
         }

@@ -141,6 +141,8 @@ private slots:
         QTest::keyClick(m_area, Qt::Key_D, Qt::ControlModifier);
         QTRY_VERIFY(m_panel->isVisible());
         QTRY_VERIFY(m_panel->shownText().contains(S::current().text_dict_no_match(u"dusk"_s)));
+        // The German dictionary is there, without the word: no claim that none translates English.
+        QVERIFY(!m_panel->shownText().contains(S::current().text_dict_no_translation()));
     }
 
     // Read aloud says the word and its definition in English and its translation in German,
